@@ -1,0 +1,96 @@
+#pragma once
+// The stored settings: typed int, float and string values under string keys.
+//
+// Values live in memory; Save() commits every change since the last Save() to the
+// store file in one SQLite transaction, so the file always holds the state of one
+// Save() or another, never a mix. A store that cannot be read (not a database,
+// damaged, unreadable) is moved aside and the game starts on defaults; a store that
+// cannot be written keeps every value in memory and reports the failure in the log.
+// Neither case throws.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace qe {
+
+class SettingsFile;
+
+enum class SettingKind { Int, Float, String };
+using SettingValue = std::variant<int, float, std::string>;
+using SettingsMap = std::map<std::string, SettingValue, std::less<>>;
+
+SettingKind KindOf(const SettingValue& value);
+const char* KindName(SettingKind kind);  // "int", "float", "string"
+
+class SettingsStore {
+ public:
+  static constexpr const char* kFileName = "settings.db";
+
+  // Opens (or creates) the store file and loads it. The parent folder is created
+  // when missing.
+  explicit SettingsStore(std::filesystem::path file);
+  // Does not save: changes after the last Save() are dropped, as after a crash.
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const std::filesystem::path& File() const { return file_; }
+
+  bool HasKey(std::string_view key) const;
+  // A missing key, or a key holding another kind, reads as the default.
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+
+  // Setting a key replaces its value and its kind. A NaN float is refused (logged)
+  // and the key keeps its value.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Commits the changes since the last successful Save(). Returns true once they
+  // are in the store file. On failure (disk full, read-only, no file) the reason
+  // is logged, the values stay in memory and the next Save() tries again.
+  bool Save();
+  // True when memory holds changes that no Save() has committed yet.
+  bool HasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+
+  // Every entry in memory, ordered by key.
+  const SettingsMap& Entries() const { return values_; }
+  // Entries as one JSON object: ints as JSON integers, floats as JSON numbers with
+  // a fraction, strings as strings. Dump with error_handler_t::replace, since a
+  // stored string need not be valid UTF-8.
+  nlohmann::json ToJson() const;
+  // Sets every key of a JSON object: integers become ints (booleans 1/0), other
+  // numbers floats, strings strings. Nothing is set unless every entry is valid;
+  // the error names the offending key. Does not save.
+  bool LoadJson(const nlohmann::json& object, std::string* error);
+  bool LoadJsonFile(const std::filesystem::path& path, std::string* error);
+
+  // The player's data folder: dataDirOption when given (--data-dir), else
+  // $XDG_DATA_HOME/quibbly, else ~/.local/share/quibbly. Created when missing
+  // (a failure is logged; the path is returned anyway).
+  static std::filesystem::path DefaultDataDir(const std::filesystem::path& dataDirOption = {});
+
+ private:
+  void Put(std::string_view key, SettingValue value);
+  template <class T>
+  const T* Find(std::string_view key) const;
+
+  std::filesystem::path file_;
+  std::unique_ptr<SettingsFile> disk_;
+  SettingsMap values_;
+  std::set<std::string, std::less<>> dirty_;  // keys set or deleted since the last Save
+  bool clearAll_ = false;                      // DeleteAll since the last Save
+  int failedSaves_ = 0;                        // in a row, to log a failure once
+};
+
+}  // namespace qe

@@ -1,0 +1,269 @@
+#include "SettingsFile.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace qe {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value"  // no declared type: SQLite keeps each value exactly as bound
+    ") WITHOUT ROWID";
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (code " + std::to_string(rc) + ")";
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
+  return std::filesystem::path(path.native() + suffix);
+}
+
+std::string ImmutableUri(const std::filesystem::path& path) {
+  std::string uri = "file:";
+  for (char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Reads one row of (key, kind, value); nullopt for a row this build cannot use.
+std::optional<SettingValue> ReadValue(sqlite3_stmt* row) {
+  int type = sqlite3_column_type(row, 2);
+  switch (sqlite3_column_int(row, 1)) {
+    case int(SettingKind::Int): {
+      sqlite3_int64 v = sqlite3_column_int64(row, 2);
+      if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+          v > std::numeric_limits<int>::max())
+        return std::nullopt;
+      return SettingValue(int(v));
+    }
+    case int(SettingKind::Float):
+      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+      return SettingValue(float(sqlite3_column_double(row, 2)));
+    case int(SettingKind::String): {
+      if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
+      const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(row, 2))
+                                              : sqlite3_column_blob(row, 2);
+      int size = sqlite3_column_bytes(row, 2);
+      return SettingValue(std::string(static_cast<const char*>(bytes), size_t(size)));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
+  std::string error;
+  OpenResult result = TryOpen(&error);
+  if (result == OpenResult::Corrupt) {
+    Close();
+    MoveAside(error);
+    result = TryOpen(&error);
+  }
+  if (result == OpenResult::Failed && std::filesystem::exists(path_)) {
+    Close();
+    result = TryOpen(&error, /*readOnly=*/true);
+    if (result == OpenResult::Ok)
+      LogError("Settings store " + path_.string() + " is read-only; settings load but will not be saved");
+  }
+  if (result != OpenResult::Ok) {
+    LogError("Settings store " + path_.string() + " cannot be used (" + error +
+             "); settings are kept in memory only");
+    Close();
+  }
+}
+
+SettingsFile::~SettingsFile() { Close(); }
+
+SettingsFile::OpenResult SettingsFile::TryOpen(std::string* error, bool readOnly) {
+  loaded_.clear();
+  std::error_code ec;
+  bool existed = std::filesystem::exists(path_, ec);
+  // Read-only, the file is opened as immutable: a WAL database in a folder that
+  // cannot be written has no other way to be read.
+  int rc = readOnly ? sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                    : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = "cannot open: " + Describe(db_, rc);
+    return existed && !readOnly ? OpenResult::Corrupt : OpenResult::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 1000);
+  OpenResult result = readOnly ? OpenResult::Ok : Configure(error);
+  if (result == OpenResult::Ok) result = CheckIntegrity(error);
+  if (result == OpenResult::Ok) result = Load(error);
+  if (result == OpenResult::Ok && !Prepare(error)) result = OpenResult::Failed;
+  return result;
+}
+
+SettingsFile::OpenResult SettingsFile::Configure(std::string* error) {
+  // Changing the journal mode needs write access; a read-only file keeps its mode
+  // and is still read.
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message);
+  sqlite3_free(message);
+  if (IsCorruption(rc)) {
+    *error = "not a database: " + Describe(db_, rc);
+    return OpenResult::Corrupt;
+  }
+  if (rc != SQLITE_OK) LogWarning("Settings store " + path_.string() + ": WAL mode unavailable: " + Describe(db_, rc));
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  return OpenResult::Ok;
+}
+
+SettingsFile::OpenResult SettingsFile::CheckIntegrity(std::string* error) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  std::string verdict;
+  if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) {
+    *error = "integrity check failed: " + Describe(db_, rc);
+    return IsCorruption(rc) || rc == SQLITE_ERROR ? OpenResult::Corrupt : OpenResult::Failed;
+  }
+  if (verdict != "ok") {
+    *error = "integrity check: " + verdict;
+    return OpenResult::Corrupt;
+  }
+  return OpenResult::Ok;
+}
+
+SettingsFile::OpenResult SettingsFile::Load(std::string* error) {
+  // A read-only file cannot create the table; it may still hold one to read.
+  sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  sqlite3_stmt* rows = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &rows, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = "not a settings database: " + Describe(db_, rc);
+    return IsCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : OpenResult::Failed;
+  }
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
+                    size_t(sqlite3_column_bytes(rows, 0)));
+    if (auto value = ReadValue(rows))
+      loaded_.insert_or_assign(std::move(key), std::move(*value));
+    else
+      LogWarning("Settings store " + path_.string() + ": ignoring unreadable entry \"" + key + "\"");
+  }
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) {
+    *error = "cannot read: " + Describe(db_, rc);
+    return IsCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+  }
+  return OpenResult::Ok;
+}
+
+bool SettingsFile::Prepare(std::string* error) {
+  const char* upsert = "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
+  const char* erase = "DELETE FROM settings WHERE key = ?1";
+  int rc = sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, erase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr);
+  if (rc != SQLITE_OK) *error = "cannot prepare writes: " + Describe(db_, rc);
+  return rc == SQLITE_OK;
+}
+
+void SettingsFile::Close() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  upsert_ = erase_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SettingsFile::MoveAside(const std::string& reason) {
+  std::filesystem::path target = WithSuffix(path_, ".corrupt-" + Timestamp());
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(target, ec); ++n)
+    target = WithSuffix(path_, ".corrupt-" + Timestamp() + "-" + std::to_string(n));
+  std::filesystem::rename(path_, target, ec);
+  if (ec) {
+    LogError("Settings store " + path_.string() + " is damaged (" + reason + ") and could not be moved to " +
+             target.string() + ": " + ec.message());
+    return;
+  }
+  // The log and journal belong to the damaged file; keep them beside it so that the
+  // pair can still be opened together. The shared-memory index is rebuilt anyway.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(WithSuffix(path_, suffix), ignored))
+      std::filesystem::rename(WithSuffix(path_, suffix), WithSuffix(target, suffix), ignored);
+  }
+  std::filesystem::remove(WithSuffix(path_, "-shm"), ec);
+  LogError("Settings store " + path_.string() + " is damaged (" + reason + "); moved it to " +
+           target.string() + " and starting on defaults");
+}
+
+bool SettingsFile::Exec(const char* sql, std::string* error) {
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && error) *error = Describe(db_, rc);
+  return rc == SQLITE_OK;
+}
+
+bool SettingsFile::WriteKey(const SettingsMap& values, const std::string& key, std::string* error) {
+  auto it = values.find(key);
+  sqlite3_stmt* stmt = it == values.end() ? erase_ : upsert_;
+  sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+  if (it != values.end()) {
+    const SettingValue& value = it->second;
+    sqlite3_bind_int(stmt, 2, int(KindOf(value)));
+    if (auto* i = std::get_if<int>(&value)) sqlite3_bind_int64(stmt, 3, *i);
+    if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(stmt, 3, double(*f));
+    if (auto* s = std::get_if<std::string>(&value))
+      sqlite3_bind_text64(stmt, 3, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (rc != SQLITE_DONE) *error = Describe(db_, rc);
+  return rc == SQLITE_DONE;
+}
+
+bool SettingsFile::Commit(const SettingsMap& values, const std::set<std::string, std::less<>>& keys,
+                          bool clearAll, std::string* error) {
+  if (!db_) {
+    *error = "the store file is not open";
+    return false;
+  }
+  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  bool ok = !clearAll || Exec("DELETE FROM settings", error);
+  for (auto it = keys.begin(); ok && it != keys.end(); ++it) ok = WriteKey(values, *it, error);
+  if (ok) ok = Exec("COMMIT", error);
+  if (!ok && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK", nullptr);
+  return ok;
+}
+
+}  // namespace qe

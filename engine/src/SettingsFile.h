@@ -1,0 +1,60 @@
+#pragma once
+// The store file behind SettingsStore: one SQLite database in WAL mode with one
+// table of (key, kind, value).
+//
+// Durability: a commit is appended to the write-ahead log and the log is not
+// synced on each commit (synchronous=NORMAL). A committed transaction sits in the
+// operating system's cache the moment Commit() returns, so killing the process at
+// any point (even inside Commit) leaves the last committed state readable and the
+// database intact. On power loss or a kernel crash the database stays consistent,
+// but the commits since the last checkpoint (at most ~1000 pages of log) may be
+// rolled back; that is the price of a commit that costs no fsync on the main thread.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qe {
+
+class SettingsFile {
+ public:
+  // Opens or creates the file. A file that is not a readable, intact settings
+  // database is moved aside to <name>.corrupt-<timestamp> and a new one is made.
+  explicit SettingsFile(std::filesystem::path path);
+  ~SettingsFile();
+  SettingsFile(const SettingsFile&) = delete;
+  SettingsFile& operator=(const SettingsFile&) = delete;
+
+  bool IsOpen() const { return db_ != nullptr; }
+  // What the file held when it was opened.
+  SettingsMap TakeLoaded() { return std::move(loaded_); }
+
+  // One transaction: clear everything first when clearAll, then write each key of
+  // `keys` from `values` (deleting keys that are absent there).
+  bool Commit(const SettingsMap& values, const std::set<std::string, std::less<>>& keys,
+              bool clearAll, std::string* error);
+
+ private:
+  enum class OpenResult { Ok, Corrupt, Failed };
+  OpenResult TryOpen(std::string* error, bool readOnly = false);
+  OpenResult Configure(std::string* error);
+  OpenResult CheckIntegrity(std::string* error);
+  OpenResult Load(std::string* error);
+  bool Prepare(std::string* error);
+  void Close();
+  void MoveAside(const std::string& reason);
+  bool Exec(const char* sql, std::string* error);
+  bool WriteKey(const SettingsMap& values, const std::string& key, std::string* error);
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  SettingsMap loaded_;
+};
+
+}  // namespace qe
