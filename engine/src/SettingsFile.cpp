@@ -95,9 +95,14 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
   }
   if (result == OpenResult::Failed && std::filesystem::exists(path_)) {
     Close();
-    result = TryOpen(&error, /*readOnly=*/true);
+    readOnly_ = true;
+    result = TryOpen(&error, readOnly_);
     if (result == OpenResult::Ok)
       LogError("Settings store " + path_.string() + " is read-only; settings load but will not be saved");
+  }
+  if (result == OpenResult::Ok && !readOnly_) {
+    checkpointer_ = std::make_unique<SettingsCheckpointer>(path_);
+    sqlite3_wal_hook(db_, &SettingsFile::OnWalCommit, this);  // replaces the automatic checkpoint
   }
   if (result != OpenResult::Ok) {
     LogError("Settings store " + path_.string() + " cannot be used (" + error +
@@ -106,7 +111,19 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
   }
 }
 
-SettingsFile::~SettingsFile() { Close(); }
+SettingsFile::~SettingsFile() {
+  checkpointer_.reset();
+  Close();
+}
+
+int SettingsFile::OnWalCommit(void* self, sqlite3* db, const char*, int pages) {
+  auto* file = static_cast<SettingsFile*>(self);
+  if (pages >= kCheckpointPages) file->checkpointer_->Request();
+  // Should the thread fall far behind, the log must not grow without bound.
+  if (pages >= 20 * kCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
 
 SettingsFile::OpenResult SettingsFile::TryOpen(std::string* error, bool readOnly) {
   loaded_.clear();

@@ -2,17 +2,21 @@
 // The store file behind SettingsStore: one SQLite database in WAL mode with one
 // table of (key, kind, value).
 //
-// Durability: a commit is appended to the write-ahead log and the log is not
-// synced on each commit (synchronous=NORMAL). A committed transaction sits in the
-// operating system's cache the moment Commit() returns, so killing the process at
-// any point (even inside Commit) leaves the last committed state readable and the
-// database intact. On power loss or a kernel crash the database stays consistent,
-// but the commits since the last checkpoint (at most ~1000 pages of log) may be
-// rolled back; that is the price of a commit that costs no fsync on the main thread.
+// Durability: Commit() runs the whole transaction on the caller's thread; it is
+// appended to the write-ahead log and the log is not synced on each commit
+// (synchronous=NORMAL). A committed transaction sits in the operating system's
+// cache the moment Commit() returns, so killing the process at any point (even
+// inside Commit) leaves the last committed state readable and the database intact.
+// On power loss or a kernel crash the database stays consistent, but the commits
+// since the last checkpoint (about kCheckpointPages pages of log) may be rolled
+// back; that is the price of a commit that costs no disk sync on the main thread.
+// Checkpoints, which do sync, run on a SettingsCheckpointer thread.
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "SettingsCheckpointer.h"
 #include "engine/SettingsStore.h"
 
 struct sqlite3;
@@ -39,6 +43,9 @@ class SettingsFile {
               bool clearAll, std::string* error);
 
  private:
+  static constexpr int kCheckpointPages = 1000;
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
   enum class OpenResult { Ok, Corrupt, Failed };
   OpenResult TryOpen(std::string* error, bool readOnly = false);
   OpenResult Configure(std::string* error);
@@ -55,6 +62,8 @@ class SettingsFile {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   SettingsMap loaded_;
+  bool readOnly_ = false;
+  std::unique_ptr<SettingsCheckpointer> checkpointer_;
 };
 
 }  // namespace qe
