@@ -7,6 +7,12 @@
 // damaged, unreadable) is moved aside and the game starts on defaults; a store that
 // cannot be written keeps every value in memory and reports the failure in the log.
 // Neither case throws.
+//
+// Durability: Save() commits on the calling thread; when it returns true the
+// changes are acknowledged, and a process killed at any later moment (or during
+// the next Save) finds them. On power loss the file stays consistent but may lose
+// the saves of the last moments (the log is synced at checkpoints, not at each
+// commit); see SettingsFile.h.
 #include <filesystem>
 #include <map>
 #include <memory>
