@@ -1,0 +1,138 @@
+#include "SheetSources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "PngFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "stage10" sorts after "stage9": compare digit runs as numbers.
+bool NaturalLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+      while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+      const auto na = std::stoull(a.substr(i, ei - i)), nb = std::stoull(b.substr(j, ej - j));
+      if (na != nb) return na < nb;
+      i = ei, j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i, ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+std::vector<fs::path> Pngs(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".png") out.push_back(e.path());
+  std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
+    return NaturalLess(a.filename().string(), b.filename().string());
+  });
+  return out;
+}
+
+}  // namespace
+
+bool SheetSources::LoadCatalogue() {
+  if (catalogueTried_) return !catalogue_.empty();
+  catalogueTried_ = true;
+  std::ifstream in(resources_ / "Emoji" / "catalogue.json");
+  if (!in) return false;
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  if (!json.is_object()) return false;
+  for (const auto& [name, entry] : json.items())
+    if (entry.is_object() && entry.contains("char") && entry["char"].is_string())
+      catalogue_.emplace_back(name, entry["char"].get<std::string>());
+  return !catalogue_.empty();
+}
+
+Image SheetSources::EmojiPicture(const std::string& name, std::string& why) {
+  const fs::path file = resources_ / "EmojisNew" / (name + ".png");
+  std::error_code ec;
+  if (fs::exists(file, ec)) return PngFile::Load(file.string(), why);
+  if (!LoadCatalogue()) {
+    why = "no EmojisNew/" + name + ".png and no emoji catalogue";
+    return {};
+  }
+  for (const auto& [n, text] : catalogue_)
+    if (n == name) return glyphs_.EmojiText(text);
+  why = "'" + name + "' is not in the emoji catalogue";
+  return {};
+}
+
+SheetSources::Found SheetSources::Avatars(const fs::path& avatarList) {
+  Found found;
+  std::ifstream in(avatarList);
+  if (!in) {
+    found.notes.push_back("No avatar list (" + avatarList.filename().string() + " not found): section skipped.");
+    return found;
+  }
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  if (!json.is_object() || !json.contains("avatars") || !json["avatars"].is_array()) {
+    found.notes.push_back("The avatar list is not {\"avatars\": [names]}: section skipped.");
+    return found;
+  }
+  int missing = 0;
+  for (const auto& entry : json["avatars"]) {
+    if (!entry.is_string()) continue;
+    const std::string name = entry.get<std::string>();
+    std::string why;
+    Image img = EmojiPicture(name, why);
+    if (img.Empty()) ++missing;
+    found.pictures.push_back({img, name});
+  }
+  if (missing && missing == static_cast<int>(found.pictures.size())) {
+    found.pictures.clear();
+    found.notes.push_back("No avatar picture could be found (no EmojisNew/ pictures and no emoji "
+                          "catalogue yet): section skipped.");
+  } else if (missing) {
+    found.notes.push_back(std::to_string(missing) + " avatar pictures could not be found or drawn.");
+  }
+  return found;
+}
+
+SheetSources::Found SheetSources::Folder(const std::string& folder) {
+  Found found;
+  for (const auto& path : Pngs(resources_ / folder)) {
+    std::string why;
+    Image img = PngFile::Load(path.string(), why);
+    if (img.Empty()) found.notes.push_back(why);
+    found.pictures.push_back({img, path.stem().string()});
+  }
+  if (found.pictures.empty()) found.notes.push_back("No pictures in " + folder + "/.");
+  return found;
+}
+
+SheetSources::Found SheetSources::EmojiSample(int count) {
+  Found found;
+  const auto files = Pngs(resources_ / "EmojisNew");
+  if (!files.empty()) {
+    const std::size_t step = std::max<std::size_t>(1, files.size() / count);
+    for (std::size_t i = 0; i < files.size() && found.pictures.size() < std::size_t(count); i += step) {
+      std::string why;
+      found.pictures.push_back({PngFile::Load(files[i].string(), why), files[i].stem().string()});
+    }
+    found.notes.push_back(std::to_string(found.pictures.size()) + " of " +
+                          std::to_string(files.size()) + " pictures in EmojisNew/.");
+    return found;
+  }
+  if (!LoadCatalogue()) {
+    found.notes.push_back("No EmojisNew/ pictures and no emoji catalogue yet: section skipped.");
+    return found;
+  }
+  const std::size_t step = std::max<std::size_t>(1, catalogue_.size() / count);
+  for (std::size_t i = 0; i < catalogue_.size() && found.pictures.size() < std::size_t(count); i += step)
+    found.pictures.push_back({glyphs_.EmojiText(catalogue_[i].second), catalogue_[i].first});
+  found.notes.push_back("Drawn from the emoji font (no EmojisNew/ pictures yet).");
+  return found;
+}

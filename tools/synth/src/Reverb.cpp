@@ -1,0 +1,76 @@
+#include "Reverb.h"
+
+#include <array>
+#include <vector>
+
+#include "AudioBuffer.h"
+
+namespace {
+
+class Comb {
+ public:
+  explicit Comb(std::size_t length) : line_(length, 0.0f) {}
+  float Process(float x, float feedback, float damp) {
+    const float y = line_[pos_];
+    filter_ = y * (1.0f - damp) + filter_ * damp;
+    line_[pos_] = x + filter_ * feedback;
+    pos_ = (pos_ + 1) % line_.size();
+    return y;
+  }
+
+ private:
+  std::vector<float> line_;
+  std::size_t pos_ = 0;
+  float filter_ = 0.0f;
+};
+
+class AllPass {
+ public:
+  explicit AllPass(std::size_t length) : line_(length, 0.0f) {}
+  float Process(float x) {
+    const float buffered = line_[pos_];
+    line_[pos_] = x + buffered * 0.5f;
+    pos_ = (pos_ + 1) % line_.size();
+    return buffered - x;
+  }
+
+ private:
+  std::vector<float> line_;
+  std::size_t pos_ = 0;
+};
+
+struct Channel {
+  std::vector<Comb> combs;
+  std::vector<AllPass> passes;
+  Channel(int sampleRate, int spread) {
+    const double k = sampleRate / 44100.0;
+    for (int len : {1116, 1188, 1277, 1356, 1422, 1491})
+      combs.emplace_back(static_cast<std::size_t>((len + spread) * k));
+    for (int len : {556, 441, 341})
+      passes.emplace_back(static_cast<std::size_t>((len + spread) * k));
+  }
+  float Process(float x, float feedback, float damp) {
+    float sum = 0.0f;
+    for (auto& c : combs) sum += c.Process(x, feedback, damp);
+    for (auto& a : passes) sum = a.Process(sum);
+    return sum * 0.12f;
+  }
+};
+
+}  // namespace
+
+AudioBuffer Reverb::Process(const AudioBuffer& in, double roomSize, double damping) {
+  AudioBuffer out(in.Frames(), in.SampleRate(), in.Looped());
+  Channel left(in.SampleRate(), 0), right(in.SampleRate(), 23);
+  const auto feedback = static_cast<float>(0.7 + 0.28 * roomSize);
+  const auto damp = static_cast<float>(damping);
+  const int passes = in.Looped() ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (std::size_t i = 0; i < in.Frames(); ++i) {
+      const float mono = 0.5f * (in.Left(i) + in.Right(i));
+      out.Left(i) = left.Process(mono, feedback, damp);
+      out.Right(i) = right.Process(mono, feedback, damp);
+    }
+  }
+  return out;
+}
