@@ -1,0 +1,65 @@
+#include "Options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool ParseSize(const char* s, int& w, int& h) {
+  return std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 200 && h >= 200 && w <= 8000 && h <= 8000;
+}
+}  // namespace
+
+const char* Options::Usage() {
+  return "usage: quibbly [options]\n"
+         "  --help                 show this help\n"
+         "  --version              print the version\n"
+         "  --headless             run without a window (fixed 1/60 s frames)\n"
+         "  --script FILE|-        run driver commands from FILE or standard input (headless)\n"
+         "  --data-dir DIR         keep settings and reports in DIR\n"
+         "  --seed N               seed the random source\n"
+         "  --now YYYY-MM-DDTHH:MM:SS  local date and time at start\n"
+         "  --prefs FILE           JSON object of stored settings to start from\n"
+         "  --window WxH           window (or headless canvas) size in pixels\n"
+         "  --software             use the software renderer\n"
+         "  --frames N             quit after N frames\n";
+}
+
+bool Options::Parse(int argc, char** argv, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") help = true;
+    else if (a == "--version") version = true;
+    else if (a == "--headless") headless = true;
+    else if (a == "--software") software = true;
+    else if (a == "--script") { if (!(v = value("a file or -"))) return false; script = v; }
+    else if (a == "--data-dir") { if (!(v = value("a folder"))) return false; dataDir = v; }
+    else if (a == "--prefs") { if (!(v = value("a JSON file"))) return false; prefs = v; }
+    else if (a == "--now") { if (!(v = value("YYYY-MM-DDTHH:MM:SS"))) return false; now = v; }
+    else if (a == "--seed") {
+      if (!(v = value("a number"))) return false;
+      char* end = nullptr;
+      seed = std::strtoull(v, &end, 10);
+      if (!end || *end) return error = "--seed needs a whole number", false;
+    } else if (a == "--window") {
+      if (!(v = value("WxH"))) return false;
+      if (!ParseSize(v, width, height)) return error = "--window needs WxH, e.g. 720x1280", false;
+    } else if (a == "--frames") {
+      if (!(v = value("a count"))) return false;
+      maxFrames = std::atoi(v);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (!script.empty() && !headless) headless = true;  // scripts drive the headless game
+  return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The command line of the quibbly program.
+#include <optional>
+#include <string>
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string script;   // file, or "-" for standard input
+  std::string dataDir;
+  std::optional<unsigned long long> seed;
+  std::string now;      // YYYY-MM-DDTHH:MM:SS, local time at start
+  std::string prefs;    // JSON file of stored settings to start from
+  int width = 0, height = 0;
+  bool software = false;
+  int maxFrames = 0;
+
+  // Parses argv; on a bad argument returns false with a message.
+  bool Parse(int argc, char** argv, std::string& error);
+  static const char* Usage();
+};

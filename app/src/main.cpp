@@ -1,0 +1,107 @@
+// quibbly: starts the game windowed (default) or headless, optionally driven by
+// a script. Settings live in the data folder; the quit path saves them.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "Options.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "engine/headless/ScriptDriver.h"
+#include "engine/sdl/SdlWindow.h"
+#include "scene/StartScene.h"
+
+namespace {
+
+bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& store) {
+  if (o.seed) qe::Random::Shared().Seed(*o.seed);
+  if (!o.now.empty()) {
+    qe::LocalDateTime t;
+    if (!qe::Clock::ParseIso(o.now.c_str(), t)) {
+      std::fprintf(stderr, "quibbly: --now needs YYYY-MM-DDTHH:MM:SS, not '%s'\n", o.now.c_str());
+      return false;
+    }
+    scene.clock().SetNow(t);
+  }
+  if (!o.prefs.empty()) {
+    std::string err;
+    if (!store.LoadJsonFile(o.prefs, &err)) {
+      std::fprintf(stderr, "quibbly: --prefs %s: %s\n", o.prefs.c_str(), err.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,
+                qe::SettingsStore& store, const std::function<void()>& quitPath) {
+  qe::HeadlessRunner runner(scene, res, o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
+  if (o.script.empty()) {
+    runner.Frames(o.maxFrames > 0 ? o.maxFrames : 1);
+    quitPath();
+    return 0;
+  }
+  qe::ScriptDriver::Hooks hooks;
+  hooks.quit = quitPath;
+  qe::ScriptDriver driver(runner, &store, hooks, std::cout, std::cerr);
+  if (o.script == "-") return driver.Run(std::cin, "stdin");
+  std::ifstream in(o.script);
+  if (!in) {
+    std::fprintf(stderr, "quibbly: cannot read script %s\n", o.script.c_str());
+    return 2;
+  }
+  return driver.Run(in, o.script);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!o.Parse(argc, argv, error)) {
+    std::fprintf(stderr, "quibbly: %s\n%s", error.c_str(), Options::Usage());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(Options::Usage(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("quibbly %s\n", QUIBBLY_APP_VERSION);
+    return 0;
+  }
+  auto dataDir = qe::SettingsStore::DefaultDataDir(o.dataDir);
+  qe::Platform::Get().dataDir = dataDir;
+  qe::SettingsStore store(dataDir / qe::SettingsStore::kFileName);
+  qe::Resources resources(qe::Resources::DefaultRoot());
+  qe::Scene scene;
+  if (!ApplyStartOptions(o, scene, store)) return 2;
+  BuildStartScene(scene);
+
+  bool saved = false;
+  auto quitPath = [&] {
+    if (saved) return;
+    saved = true;
+    store.Save();
+  };
+  if (o.headless) return RunHeadless(o, scene, resources, store, quitPath);
+
+  qe::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.software = o.software;
+  wo.maxFrames = o.maxFrames;
+  qe::SdlWindow window(scene, resources, wo);
+  if (!window.ok()) {
+    std::fprintf(stderr, "quibbly: cannot open a window (%s); try --headless\n",
+                 window.error().c_str());
+    return 1;
+  }
+  return window.Run(quitPath);
+}

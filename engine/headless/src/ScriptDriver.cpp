@@ -1,0 +1,302 @@
+#include "engine/headless/ScriptDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace qe {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  std::string s;
+  while (in >> s) w.push_back(s);
+  return w;
+}
+
+bool ToDouble(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == 0 && !s.empty() && std::isfinite(v);
+}
+
+bool ToInt(const std::string& s, int& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// First active node of that name, in scene order, under `from`.
+Node* FindActive(Node* from, const std::string& name) {
+  if (!from->activeSelf()) return nullptr;
+  if (from->name() == name) return from;
+  for (auto& ch : from->children())
+    if (Node* n = FindActive(ch.get(), name)) return n;
+  return nullptr;
+}
+
+Node* FindActiveBelow(Node* from, const std::string& name) {
+  for (auto& ch : from->children())
+    if (Node* n = FindActive(ch.get(), name)) return n;
+  return nullptr;
+}
+
+// A node the player can see: active in the hierarchy.
+bool Visible(Node* n) { return n && n->activeInHierarchy(); }
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(HeadlessRunner& runner, SettingsStore* store, Hooks hooks,
+                           std::ostream& out, std::ostream& err)
+    : runner_(runner), store_(store), hooks_(std::move(hooks)), out_(out), err_(err) {}
+
+int ScriptDriver::Run(std::istream& script, const std::string& name) {
+  std::string line;
+  int number = 0;
+  while (!quit_ && std::getline(script, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string why;
+    if (!Execute(line, why)) {
+      err_ << name << ":" << number << ": " << line << "\n" << name << ":" << number
+           << ": error: " << why << std::endl;
+      return 2;
+    }
+    out_.flush();
+  }
+  if (!quit_ && hooks_.quit) hooks_.quit();  // the end of a script closes the game
+  return 0;
+}
+
+bool ScriptDriver::Execute(const std::string& line, std::string& why) {
+  auto w = Words(line);
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& cmd = w[0];
+  std::vector<std::string> args(w.begin() + 1, w.end());
+  auto need = [&](size_t n) {
+    if (args.size() == n) return true;
+    why = "'" + cmd + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    return false;
+  };
+  if (cmd == "wait") {
+    double s;
+    if (!need(1)) return false;
+    if (!ToDouble(args[0], s) || s < 0) return why = "wait needs seconds >= 0", false;
+    runner_.Wait(s);
+    return true;
+  }
+  if (cmd == "frames") {
+    int n;
+    if (!need(1)) return false;
+    if (!ToInt(args[0], n) || n < 0) return why = "frames needs a count >= 0", false;
+    runner_.Frames(n);
+    return true;
+  }
+  if (cmd == "click") return need(1) && Click(args, why);
+  if (cmd == "drag") return need(2) && Drag(args, why);
+  if (cmd == "press" || cmd == "move" || cmd == "release") return need(2) && Pointer(cmd, args, why);
+  if (cmd == "key") {
+    if (!need(1)) return false;
+    if (args[0] != "back") return why = "unknown key '" + args[0] + "' (only 'back')", false;
+    Input::Get().backKeyDown = true;
+    runner_.Frame();
+    return true;
+  }
+  if (cmd == "type") {
+    size_t at = line.find("type") + 4;
+    std::string text = at < line.size() ? line.substr(at + 1) : "";
+    Input::Get().typed = text;
+    runner_.Frame();
+    return true;
+  }
+  if (cmd == "state") {
+    out_ << State().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return true;
+  }
+  if (cmd == "node") {
+    if (!need(1)) return false;
+    Node* n = Resolve(args[0], why);
+    if (!n) return false;
+    out_ << Describe(n).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return true;
+  }
+  if (cmd == "prefs") {
+    nlohmann::json j = store_ ? store_->ToJson() : nlohmann::json::object();
+    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return true;
+  }
+  if (cmd == "screenshot") {
+    if (!need(1)) return false;
+    if (!runner_.Screenshot(args[0])) return why = "could not write " + args[0], false;
+    return true;
+  }
+  if (cmd == "set") return Set(args, why);
+  if (cmd == "quit") {
+    if (hooks_.quit) hooks_.quit();
+    quit_ = true;
+    return true;
+  }
+  why = "unknown command '" + cmd + "'";
+  return false;
+}
+
+Node* ScriptDriver::Resolve(const std::string& target, std::string& why) {
+  Scene& scene = runner_.scene();
+  size_t colon = target.find(':');
+  if (colon != std::string::npos) {
+    std::string kind = target.substr(0, colon);
+    int index;
+    if (!ToInt(target.substr(colon + 1), index)) {
+      why = "bad index in target '" + target + "'";
+      return nullptr;
+    }
+    if (!hooks_.target) {
+      why = "target '" + target + "': no " + kind + " targets in this scene";
+      return nullptr;
+    }
+    Node* n = hooks_.target(kind, index, why);
+    if (n && !Visible(n)) {
+      why = "target '" + target + "' is inactive";
+      return nullptr;
+    }
+    return n;
+  }
+  // "A/B/C": each part somewhere under the previous one.
+  Node* cur = scene.root();
+  std::stringstream parts(target);
+  std::string part;
+  bool first = true;
+  while (std::getline(parts, part, '/')) {
+    Node* next = first ? FindActive(cur, part) : FindActiveBelow(cur, part);
+    first = false;
+    if (!next || !Visible(next)) {
+      Node* any = scene.Find(part, true);
+      why = any ? "target '" + target + "': '" + part + "' is inactive"
+                : "target '" + target + "': no node named '" + part + "'";
+      return nullptr;
+    }
+    cur = next;
+  }
+  return cur;
+}
+
+bool ScriptDriver::Click(const std::vector<std::string>& args, std::string& why) {
+  Node* n = Resolve(args[0], why);
+  if (!n) return false;
+  Input& in = Input::Get();
+  in.pointer = n->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  runner_.Frame();
+  in.pointer = n->destroyed() ? in.pointer : n->CanvasRect().Center();
+  in.pointerUp = true;
+  in.pointerHeld = false;
+  runner_.Frame();
+  return true;
+}
+
+bool ScriptDriver::Drag(const std::vector<std::string>& args, std::string& why) {
+  Node* a = Resolve(args[0], why);
+  if (!a) return false;
+  Node* b = Resolve(args[1], why);
+  if (!b) return false;
+  Vec2 from = a->CanvasRect().Center(), to = b->CanvasRect().Center();
+  Input& in = Input::Get();
+  in.pointer = from;
+  in.pointerDown = in.pointerHeld = true;
+  runner_.Frame();
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    in.pointer = Lerp(from, to, float(i) / kSteps);
+    runner_.Frame();
+  }
+  in.pointerUp = true;
+  in.pointerHeld = false;
+  runner_.Frame();
+  return true;
+}
+
+bool ScriptDriver::Pointer(const std::string& cmd, const std::vector<std::string>& args,
+                           std::string& why) {
+  double x, y;
+  if (!ToDouble(args[0], x) || !ToDouble(args[1], y))
+    return why = cmd + " needs X Y in canvas units", false;
+  Input& in = Input::Get();
+  in.pointer = {float(x), float(y)};
+  if (cmd == "press") in.pointerDown = in.pointerHeld = true;
+  if (cmd == "release") {
+    in.pointerUp = true;
+    in.pointerHeld = false;
+  }
+  runner_.Frame();
+  return true;
+}
+
+bool ScriptDriver::Set(const std::vector<std::string>& args, std::string& why) {
+  if (args.size() != 2) return why = "set takes a name and a value", false;
+  const std::string& what = args[0];
+  const std::string& value = args[1];
+  if (what == "now") {
+    LocalDateTime t;
+    if (!Clock::ParseIso(value.c_str(), t)) return why = "set now needs YYYY-MM-DDTHH:MM:SS", false;
+    runner_.scene().clock().SetNow(t);
+    return true;
+  }
+  bool on = value == "on";
+  if (value != "on" && value != "off") return why = "set " + what + " takes on or off", false;
+  if (what == "network") {
+    Platform::Get().ForceNetwork(on);
+    if (hooks_.set) hooks_.set(what, value, why);
+    return true;
+  }
+  if (hooks_.set && hooks_.set(what, value, why)) return true;
+  if (why.empty()) why = "unknown setting '" + what + "'";
+  return false;
+}
+
+nlohmann::json ScriptDriver::State() {
+  nlohmann::json j = hooks_.state ? hooks_.state() : nlohmann::json::object();
+  if (!j.is_object()) j = nlohmann::json::object();
+  Scene& s = runner_.scene();
+  j["frame"] = s.frame();
+  j["time"] = s.clock().time();
+  if (!j.contains("panels")) {
+    nlohmann::json panels = nlohmann::json::array();
+    for (auto& ch : s.root()->children())
+      for (auto& p : ch->children())
+        if (p->activeSelf()) panels.push_back(p->name());
+    j["panels"] = panels;
+  }
+  return j;
+}
+
+nlohmann::json ScriptDriver::Describe(Node* n) {
+  nlohmann::json j;
+  j["name"] = n->name();
+  j["path"] = n->Path();
+  j["active"] = n->activeInHierarchy();
+  if (auto* t = n->GetComponentInChildren<Text>()) j["text"] = t->PlainText();
+  else j["text"] = nullptr;
+  if (auto* sel = n->GetComponent<Selectable>()) j["interactable"] = sel->IsInteractable();
+  else j["interactable"] = nullptr;
+  Rect r = n->CanvasRect();
+  j["position"] = {r.Center().x, r.Center().y};
+  j["size"] = {r.w, r.h};
+  nlohmann::json kids = nlohmann::json::array();
+  for (auto& ch : n->children())
+    if (ch->activeSelf()) kids.push_back(ch->name());
+  j["children"] = kids;
+  return j;
+}
+
+}  // namespace qe

@@ -1,0 +1,14 @@
+#pragma once
+// Size wishes of a layout group's child. Negative values mean "not set".
+#include "engine/Component.h"
+
+namespace qe {
+
+class LayoutElement : public Cloneable<LayoutElement> {
+ public:
+  bool ignoreLayout = false;
+  float minWidth = -1, minHeight = -1;
+  float preferredWidth = -1, preferredHeight = -1;
+};
+
+}  // namespace qe

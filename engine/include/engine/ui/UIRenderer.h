@@ -1,0 +1,17 @@
+#pragma once
+// Draws the scene: every active graphic in scene order, scroll views clipped.
+#include "engine/ui/RenderDevice.h"
+
+namespace qe {
+
+class Node;
+
+class UIRenderer {
+ public:
+  static void Draw(Node* root, RenderDevice& device);
+  // The device the UI measures text with (set by the backend).
+  static RenderDevice* Device();
+  static void SetDevice(RenderDevice* device);
+};
+
+}  // namespace qe

@@ -1,0 +1,32 @@
+#pragma once
+// Draws the scene into an RGBA surface with SDL's software renderer, with no
+// display at all: headless screenshots and text measurement.
+#include <filesystem>
+#include <memory>
+
+#include "engine/Math.h"
+
+namespace qe {
+
+class Canvas;
+class Node;
+class RenderDevice;
+class Resources;
+
+class OffscreenRenderer {
+ public:
+  OffscreenRenderer(const Resources& resources, int width, int height);
+  ~OffscreenRenderer();
+  bool ok() const;
+  Canvas& canvas();
+  RenderDevice& device();
+  void Resize(int width, int height);
+  void Render(Node* root, Color clear);
+  bool SavePng(const std::filesystem::path& file);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qe

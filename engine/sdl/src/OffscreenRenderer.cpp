@@ -1,0 +1,74 @@
+#include "engine/sdl/OffscreenRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "SdlLibraries.h"
+#include "SdlRenderDevice.h"
+#include "engine/Log.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace qe {
+
+struct OffscreenRenderer::Impl {
+  const Resources& resources;
+  Canvas canvas;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderDevice> device;
+
+  explicit Impl(const Resources& r) : resources(r) {}
+  ~Impl() { Destroy(); }
+  void Destroy() {
+    device.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+  }
+  void Create(int w, int h) {
+    Destroy();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+      LogError(std::string("offscreen renderer failed: ") + SDL_GetError());
+      return;
+    }
+    device = std::make_unique<SdlRenderDevice>(renderer, resources, canvas);
+  }
+};
+
+OffscreenRenderer::OffscreenRenderer(const Resources& resources, int w, int h)
+    : impl_(std::make_unique<Impl>(resources)) {
+  EnsureSdlLibraries(false);
+  impl_->Create(w, h);
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+bool OffscreenRenderer::ok() const { return impl_->device != nullptr; }
+Canvas& OffscreenRenderer::canvas() { return impl_->canvas; }
+RenderDevice& OffscreenRenderer::device() { return *impl_->device; }
+
+void OffscreenRenderer::Resize(int w, int h) { impl_->Create(w, h); }
+
+void OffscreenRenderer::Render(Node* root, Color clear) {
+  if (!impl_->device) return;
+  impl_->canvas.Fit(root, impl_->surface->w, impl_->surface->h);
+  impl_->device->BeginFrame(clear);
+  UIRenderer::Draw(root, *impl_->device);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+bool OffscreenRenderer::SavePng(const std::filesystem::path& file) {
+  if (!impl_->surface) return false;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
+    LogError("could not write " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qe

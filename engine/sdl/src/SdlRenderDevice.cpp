@@ -1,0 +1,319 @@
+#include "SdlRenderDevice.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace qe {
+
+namespace {
+constexpr size_t kTextCacheLimit = 600;
+constexpr int kEmojiStrike = 109;  // the colour emoji font's only bitmap size
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Decodes one UTF-8 code point at i, advancing i.
+uint32_t Next(const std::string& s, size_t& i) {
+  unsigned char c = s[i];
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+  for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+  i += len;
+  return cp;
+}
+
+bool IsEmoji(uint32_t cp) {
+  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) ||
+         (cp >= 0x2B00 && cp <= 0x2BFF) || (cp >= 0x2190 && cp <= 0x21FF) ||
+         (cp >= 0x2300 && cp <= 0x23FF) || cp == 0x00A9 || cp == 0x00AE || cp == 0x203C ||
+         cp == 0x2049 || cp == 0x2122 || cp == 0x2139 || (cp >= 0x3030 && cp <= 0x303D) ||
+         cp == 0x3297 || cp == 0x3299 || (cp >= 0x25AA && cp <= 0x25FE);
+}
+
+// Joiners and modifiers stay with the emoji before them.
+bool IsEmojiContinuation(uint32_t cp) {
+  return cp == 0x200D || cp == 0xFE0F || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+         (cp >= 0xE0020 && cp <= 0xE007F);
+}
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const Resources& resources,
+                                 const Canvas& canvas)
+    : renderer_(renderer), resources_(resources), canvas_(canvas) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  for (auto& t : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : textCache_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (emojiFont_) TTF_CloseFont(emojiFont_);
+}
+
+void SdlRenderDevice::BeginFrame(Color clear) {
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+TextureInfo SdlRenderDevice::Texture(const std::string& path) {
+  auto it = textureIds_.find(path);
+  if (it != textureIds_.end()) {
+    const Tex& t = textures_[it->second - 1];
+    return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
+  }
+  Tex t;
+  if (auto file = resources_.Find(path)) {
+    t.texture = IMG_LoadTexture(renderer_, file->string().c_str());
+    if (t.texture) {
+      SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
+      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    } else {
+      LogWarning("picture " + path + " could not be loaded: " + IMG_GetError());
+    }
+  }
+  textures_.push_back(t);
+  int id = int(textures_.size());
+  textureIds_[path] = id;
+  return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
+}
+
+int SdlRenderDevice::PixelSize(int canvasSize) const {
+  return std::max(1, int(std::lround(canvasSize * canvas_.scale())));
+}
+
+TTF_Font* SdlRenderDevice::Font(const std::string& path, int px) {
+  auto key = std::make_pair(path, px);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  if (auto file = resources_.Find(path)) f = TTF_OpenFont(file->string().c_str(), px);
+  if (!f) {
+    // Fall back to any face we ship so text never disappears.
+    for (const char* alt : {"Fonts/Lato-Regular", "Fonts/Quicksand-Bold"})
+      if (auto file = resources_.Find(alt); !f && file) f = TTF_OpenFont(file->string().c_str(), px);
+    if (fonts_.empty()) LogWarning("font " + path + " not found; using a fallback");
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+TTF_Font* SdlRenderDevice::EmojiFont() {
+  if (emojiTried_) return emojiFont_;
+  emojiTried_ = true;
+  if (auto file = resources_.Find("Fonts/NotoColorEmoji"))
+    emojiFont_ = TTF_OpenFont(file->string().c_str(), kEmojiStrike);
+  if (!emojiFont_) LogWarning("colour emoji font not found; emoji in texts will be missing");
+  return emojiFont_;
+}
+
+std::vector<SdlRenderDevice::Segment> SdlRenderDevice::Split(const std::string& s) {
+  std::vector<Segment> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t start = i;
+    uint32_t cp = Next(s, i);
+    bool emoji = IsEmoji(cp);
+    if (emoji) {
+      // Take the continuation code points (and a joined next emoji) along.
+      while (i < s.size()) {
+        size_t j = i;
+        uint32_t nx = Next(s, j);
+        if (IsEmojiContinuation(nx)) {
+          i = j;
+          if (nx == 0x200D && i < s.size()) Next(s, i);
+          continue;
+        }
+        if (nx >= 0x1F1E6 && nx <= 0x1F1FF && cp >= 0x1F1E6 && cp <= 0x1F1FF) {
+          i = j;  // regional indicator pair (a flag)
+          cp = 0;
+          continue;
+        }
+        break;
+      }
+    }
+    std::string piece = s.substr(start, i - start);
+    if (!out.empty() && out.back().emoji == emoji && !emoji)
+      out.back().utf8 += piece;
+    else
+      out.push_back({piece, emoji});
+  }
+  return out;
+}
+
+Vec2 SdlRenderDevice::MeasureText(const TextStyle& style, const std::string& utf8) {
+  int px = PixelSize(style.size);
+  float w = 0;
+  for (auto& seg : Split(utf8)) {
+    if (seg.emoji) {
+      w += px * 1.0625f;  // emoji pictures are 136 x 128
+      continue;
+    }
+    int sw = 0, sh = 0;
+    if (TTF_Font* f = Font(style.font, px)) TTF_SizeUTF8(f, seg.utf8.c_str(), &sw, &sh);
+    w += float(sw);
+  }
+  return {w / canvas_.scale(), float(style.size)};
+}
+
+SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::string& utf8, int px) {
+  std::vector<SDL_Surface*> parts;
+  int width = 0, height = px;
+  TTF_Font* font = Font(style.font, px);
+  int ascent = font ? TTF_FontAscent(font) : px;
+  for (auto& seg : Split(utf8)) {
+    SDL_Surface* s = nullptr;
+    if (seg.emoji) {
+      if (TTF_Font* ef = EmojiFont()) {
+        SDL_Surface* big = TTF_RenderUTF8_Blended(ef, seg.utf8.c_str(), {255, 255, 255, 255});
+        if (big) {
+          int h = px, w = int(std::lround(px * double(big->w) / std::max(1, big->h)));
+          s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), h, 32, SDL_PIXELFORMAT_RGBA32);
+          SDL_SetSurfaceBlendMode(big, SDL_BLENDMODE_NONE);
+          SDL_BlitScaled(big, nullptr, s, nullptr);
+          SDL_FreeSurface(big);
+        }
+      }
+    } else if (font) {
+      s = TTF_RenderUTF8_Blended(font, seg.utf8.c_str(), {255, 255, 255, 255});
+    }
+    if (!s) continue;
+    width += s->w;
+    height = std::max(height, s->h);
+    parts.push_back(s);
+  }
+  if (parts.empty()) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), height, 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+  int x = 0;
+  for (SDL_Surface* s : parts) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    // Emoji sit on the text's baseline area: centre them on the ascent.
+    int y = s->h >= height ? 0 : std::max(0, (ascent - s->h) / 2 + (height - ascent) / 4);
+    SDL_Rect dst{x, y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, out, &dst);
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
+const SdlRenderDevice::Tex* SdlRenderDevice::TextTexture(const TextStyle& style,
+                                                         const std::string& utf8, int px) {
+  std::string key = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
+  auto it = textCache_.find(key);
+  if (it != textCache_.end()) return &it->second;
+  if (textCache_.size() >= kTextCacheLimit) {
+    // Forget the oldest half; menus re-render their few labels cheaply.
+    while (textCache_.size() > kTextCacheLimit / 2 && !textOrder_.empty()) {
+      auto old = textCache_.find(textOrder_.front());
+      if (old != textCache_.end()) {
+        SDL_DestroyTexture(old->second.texture);
+        textCache_.erase(old);
+      }
+      textOrder_.pop_front();
+    }
+  }
+  SDL_Surface* s = RenderRun(style, utf8, px);
+  if (!s) return nullptr;
+  Tex t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  SDL_FreeSurface(s);
+  if (!t.texture) return nullptr;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  textOrder_.push_back(key);
+  return &(textCache_[key] = t);
+}
+
+void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c) {
+  Rect r = q.local;
+  Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (tex && tw > 0 && th > 0) {
+    u0 = src.x / tw;
+    v0 = src.y / th;
+    u1 = (src.x + src.w) / tw;
+    v1 = (src.y + src.h) / th;
+  }
+  float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  SDL_Color col = ToSdl(c);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = canvas_.CanvasToWindow(q.toCanvas.Apply(corners[i]));
+    v[i].position = {p.x, p.y};
+    v[i].color = col;
+    v[i].tex_coord = {uv[i][0], uv[i][1]};
+  }
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad& dst, Color tint) {
+  if (!info || info.id > int(textures_.size())) return;
+  const Tex& t = textures_[info.id - 1];
+  if (src.w <= 0 || src.h <= 0) src = {0, 0, float(t.w), float(t.h)};
+  Geometry(t.texture, src, t.w, t.h, dst, tint);
+}
+
+void SdlRenderDevice::DrawSolid(const Quad& dst, Color color) {
+  Geometry(nullptr, {}, 0, 0, dst, color);
+}
+
+void SdlRenderDevice::DrawText(const TextStyle& style, const std::string& utf8, const Quad& dst,
+                               Color color) {
+  if (utf8.empty()) return;
+  // Rasterise at the on-screen pixel size of the transformed quad for sharp text.
+  Vec2 sc = dst.toCanvas.ScaleFactors();
+  int px = PixelSize(int(std::lround(style.size * std::max(0.05f, sc.y))));
+  const Tex* t = TextTexture(style, utf8, px);
+  if (!t) return;
+  float unit = canvas_.scale() * std::max(0.05f, sc.y);
+  Rect box = dst.local;
+  float w = t->w / unit, h = t->h / unit;
+  Quad q{dst.toCanvas, {box.x, box.y + (box.h - h) / 2, w, h}};
+  Geometry(t->texture, {0, 0, float(t->w), float(t->h)}, t->w, t->h, q, color);
+}
+
+void SdlRenderDevice::ApplyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  Rect c = clips_.back();
+  Vec2 tl = canvas_.CanvasToWindow({c.x, c.y + c.h});
+  SDL_Rect r{int(std::floor(tl.x)), int(std::floor(tl.y)), int(std::ceil(c.w * canvas_.scale())),
+             int(std::ceil(c.h * canvas_.scale()))};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderDevice::PushClip(Rect c) {
+  if (!clips_.empty()) {
+    Rect p = clips_.back();
+    float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
+    float x1 = std::min(c.x + c.w, p.x + p.w), y1 = std::min(c.y + c.h, p.y + p.h);
+    c = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  }
+  clips_.push_back(c);
+  ApplyClip();
+}
+
+void SdlRenderDevice::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+}  // namespace qe

@@ -1,0 +1,69 @@
+#pragma once
+// RenderDevice on an SDL_Renderer (a window's or a software one on a surface).
+// Quads go through SDL_RenderGeometry so rotation and scale come for free.
+// Textures and rendered text runs are cached; emoji code points in text are
+// drawn with the colour emoji font.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RenderDevice.h"
+
+namespace qe {
+
+class SdlRenderDevice : public RenderDevice {
+ public:
+  SdlRenderDevice(SDL_Renderer* renderer, const Resources& resources, const Canvas& canvas);
+  ~SdlRenderDevice() override;
+
+  TextureInfo Texture(const std::string& resourcePath) override;
+  Vec2 MeasureText(const TextStyle& style, const std::string& utf8) override;
+  void DrawTexture(const TextureInfo& tex, Rect src, const Quad& dst, Color tint) override;
+  void DrawSolid(const Quad& dst, Color color) override;
+  void DrawText(const TextStyle& style, const std::string& utf8, const Quad& dst,
+                Color color) override;
+  void PushClip(Rect canvasRect) override;
+  void PopClip() override;
+
+  void BeginFrame(Color clear);
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  struct Tex {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  struct Segment {
+    std::string utf8;
+    bool emoji;
+  };
+  TTF_Font* Font(const std::string& path, int px);
+  TTF_Font* EmojiFont();
+  int PixelSize(int canvasSize) const;
+  static std::vector<Segment> Split(const std::string& utf8);
+  SDL_Surface* RenderRun(const TextStyle& style, const std::string& utf8, int px);
+  const Tex* TextTexture(const TextStyle& style, const std::string& utf8, int px);
+  void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
+  void ApplyClip();
+
+  SDL_Renderer* renderer_;
+  const Resources& resources_;
+  const Canvas& canvas_;
+  std::vector<Tex> textures_;  // index = id - 1
+  std::unordered_map<std::string, int> textureIds_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  TTF_Font* emojiFont_ = nullptr;
+  bool emojiTried_ = false;
+  std::unordered_map<std::string, Tex> textCache_;
+  std::list<std::string> textOrder_;
+  std::vector<Rect> clips_;
+};
+
+}  // namespace qe

@@ -1,0 +1,221 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "SdlLibraries.h"
+#include "SdlRenderDevice.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace qe {
+
+namespace {
+double SecondsSinceProcessStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+const bool kStartNoted = (SecondsSinceProcessStart(), true);
+}  // namespace
+
+struct SdlWindow::Impl {
+  Scene& scene;
+  const Resources& resources;
+  WindowOptions options;
+  Canvas canvas;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderDevice> device;
+  std::string error;
+  bool quit = false;
+  double firstPresent = -1;
+
+  Impl(Scene& s, const Resources& r, WindowOptions o) : scene(s), resources(r), options(o) {}
+
+  void ChooseSize(int& w, int& h) {
+    w = options.width > 0 ? options.width : 720;
+    h = options.height > 0 ? options.height : 1280;
+    if (options.width > 0 && options.height > 0) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      // Keep the portrait shape, a little smaller than the screen's height.
+      int maxH = int(usable.h * 0.92);
+      if (h > maxH) {
+        w = w * maxH / h;
+        h = maxH;
+      }
+    }
+  }
+
+  bool Open() {
+    if (!EnsureSdlLibraries(true)) {
+      error = SDL_GetError();
+      return false;
+    }
+    int w, h;
+    ChooseSize(w, h);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 480);
+    if (!options.software)
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+      if (!options.software)
+        LogInfo(std::string("accelerated renderer unavailable (") + SDL_GetError() +
+                "); using the software renderer");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+      error = SDL_GetError();
+      return false;
+    }
+    device = std::make_unique<SdlRenderDevice>(renderer, resources, canvas);
+    UIRenderer::SetDevice(device.get());
+    Refit();
+    SDL_StartTextInput();
+    InstallPlatformHooks();
+    return true;
+  }
+
+  void InstallPlatformHooks() {
+    Platform& p = Platform::Get();
+    p.openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+    p.setClipboard = [](const std::string& t) { return SDL_SetClipboardText(t.c_str()) == 0; };
+    p.quit = [this] { quit = true; };
+    p.captureScreen = [this](const std::filesystem::path& file) { return Capture(file); };
+  }
+
+  bool Capture(const std::filesystem::path& file) {
+    int w, h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels,
+                                        s->pitch) == 0;
+    if (ok) {
+      std::error_code ec;
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+      ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    }
+    if (s) SDL_FreeSurface(s);
+    if (!ok) LogError("screen capture to " + file.string() + " failed: " + SDL_GetError());
+    return ok;
+  }
+
+  void Refit() {
+    int w, h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    canvas.Fit(scene.root(), w, h);
+  }
+
+  Vec2 PixelFromWindow(float x, float y) {
+    int ww, wh, pw, ph;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    return {x * pw / std::max(1, ww), y * ph / std::max(1, wh)};
+  }
+
+  void Pump() {
+    Input& in = Input::Get();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refit();
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          in.pointer = canvas.WindowToCanvas(PixelFromWindow(e.button.x, e.button.y));
+          in.pointerDown = in.pointerHeld = true;
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          in.pointer = canvas.WindowToCanvas(PixelFromWindow(e.button.x, e.button.y));
+          in.pointerUp = true;
+          in.pointerHeld = false;
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+          in.pointer = canvas.WindowToCanvas(PixelFromWindow(e.motion.x, e.motion.y));
+          break;
+        case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION: {
+          int pw, ph;
+          SDL_GetRendererOutputSize(renderer, &pw, &ph);
+          in.pointer = canvas.WindowToCanvas({e.tfinger.x * pw, e.tfinger.y * ph});
+          if (e.type == SDL_FINGERDOWN) in.pointerDown = in.pointerHeld = true;
+          if (e.type == SDL_FINGERUP) { in.pointerUp = true; in.pointerHeld = false; }
+          break;
+        }
+        case SDL_MOUSEWHEEL: in.wheel += e.wheel.preciseY * 60.f; break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.backKeyDown = true;
+          if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.enter = true;
+          break;
+        case SDL_TEXTINPUT: in.typed += e.text.text; break;
+        default: break;
+      }
+    }
+  }
+
+  void DrawFrame() {
+    device->BeginFrame(options.clear);
+    UIRenderer::Draw(scene.root(), *device);
+    SDL_RenderPresent(renderer);
+    if (firstPresent < 0) firstPresent = SecondsSinceProcessStart();
+  }
+};
+
+SdlWindow::SdlWindow(Scene& scene, const Resources& resources, WindowOptions options)
+    : impl_(std::make_unique<Impl>(scene, resources, options)) {
+  (void)kStartNoted;
+  impl_->Open();
+}
+
+SdlWindow::~SdlWindow() {
+  if (UIRenderer::Device() == impl_->device.get()) UIRenderer::SetDevice(nullptr);
+  impl_->device.reset();
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+}
+
+bool SdlWindow::ok() const { return impl_->device != nullptr; }
+const std::string& SdlWindow::error() const { return impl_->error; }
+Canvas& SdlWindow::canvas() { return impl_->canvas; }
+void SdlWindow::RequestQuit() { impl_->quit = true; }
+double SdlWindow::firstPresentSeconds() const { return impl_->firstPresent; }
+
+int SdlWindow::Run(const std::function<void()>& onQuit) {
+  if (!ok()) return 1;
+  auto last = std::chrono::steady_clock::now();
+  int frames = 0;
+  // The first frame is drawn before any update so the window shows at once.
+  impl_->DrawFrame();
+  while (!impl_->quit) {
+    impl_->Pump();
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    impl_->scene.Step(dt);
+    Input::Get().EndFrame();
+    impl_->DrawFrame();
+    if (impl_->options.maxFrames > 0 && ++frames >= impl_->options.maxFrames) break;
+    // Vsync paces the loop; without it, sleep the rest of a 1/60 s frame.
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+    if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
+  }
+  if (onQuit) onQuit();
+  return 0;
+}
+
+}  // namespace qe

@@ -1,0 +1,10 @@
+#include "engine/Input.h"
+
+namespace qe {
+
+Input& Input::Get() {
+  static Input input;
+  return input;
+}
+
+}  // namespace qe
