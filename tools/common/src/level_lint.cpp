@@ -1,0 +1,295 @@
+#include "quibbly_tools/level_lint.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+#include "quibbly_tools/level_source.h"
+
+namespace quibbly::tools {
+namespace {
+
+using nlohmann::json;
+
+const char* TypeName(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::object: return "an object";
+    case json::value_t::array: return "an array";
+    case json::value_t::string: return "a string";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return "a number";
+    default: return "something else";
+  }
+}
+
+std::string Idx(const std::string& field, std::size_t i) {
+  return field + "[" + std::to_string(i) + "]";
+}
+
+}  // namespace
+
+std::string LintFinding::Format() const {
+  return file + ": " + (field.empty() ? "" : field + ": ") + message;
+}
+
+LevelLinter::LevelLinter(PictureCheck has_picture) : has_picture_(std::move(has_picture)) {}
+
+void LevelLinter::Report(std::string file, std::string field, std::string message) {
+  findings_.push_back({std::move(file), std::move(field), std::move(message)});
+}
+
+void LevelLinter::CheckText(const std::string& file, std::string_view text) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    Report(file, "", "does not parse as JSON: " + what);
+    return;
+  }
+  if (!root.is_object()) {
+    Report(file, "", std::string("is ") + TypeName(root) + ", not a JSON object");
+    return;
+  }
+  const auto report = [&](const std::string& field, std::string message) {
+    Report(file, field, std::move(message));
+  };
+  // A member of an object with its type; reports a missing key or a wrong type.
+  const auto member = [&](const json& obj, const std::string& path, const char* key,
+                          json::value_t type, const char* type_name) -> const json* {
+    const std::string field = path.empty() ? key : path + "." + key;
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+      report(field, "missing");
+      return nullptr;
+    }
+    if (it->type() != type) {
+      report(field, std::string("expected ") + type_name + ", found " + TypeName(*it));
+      return nullptr;
+    }
+    return &*it;
+  };
+  const auto unexpected_keys = [&](const json& obj, const std::string& path,
+                                   std::initializer_list<const char*> keys) {
+    for (const auto& [key, value] : obj.items()) {
+      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+        report(path.empty() ? key : path + "." + key, "unexpected key");
+      }
+    }
+  };
+  const auto picture = [&](const std::string& field, const std::string& name) {
+    if (!has_picture_(name)) report(field, "unknown picture '" + name + "'");
+  };
+
+  unexpected_keys(root, "", {"question", "options", "answer"});
+
+  const json* question = member(root, "", "question", json::value_t::string, "a string");
+  std::string question_text;
+  if (question) {
+    question_text = question->get<std::string>();
+    if (QuestionKey(question_text).empty()) report("question", "empty");
+  }
+
+  std::vector<std::string> options;
+  bool options_ok = false;  // the pool is only checked with well-formed options
+  if (const json* opts = member(root, "", "options", json::value_t::array, "an array")) {
+    options_ok = true;
+    for (std::size_t i = 0; i < opts->size(); ++i) {
+      const json& o = (*opts)[i];
+      if (!o.is_string()) {
+        report(Idx("options", i), std::string("expected a string, found ") + TypeName(o));
+        options_ok = false;
+        continue;
+      }
+      options.push_back(o.get<std::string>());
+      picture(Idx("options", i), options.back());
+    }
+  }
+
+  // Each answer: its emoji names in slot order, and its number of blocks.
+  struct Answer {
+    std::vector<std::string> names;
+    std::size_t blocks = 0;
+    bool complete = true;  // every part had its right type
+  };
+  std::vector<Answer> answers;
+  const json* answer = member(root, "", "answer", json::value_t::array, "an array");
+  if (answer) {
+    if (answer->empty()) report("answer", "has no answers");
+    for (std::size_t j = 0; j < answer->size(); ++j) {
+      const std::string apath = Idx("answer", j);
+      Answer a;
+      const json& aobj = (*answer)[j];
+      if (!aobj.is_object()) {
+        report(apath, std::string("expected an object, found ") + TypeName(aobj));
+        a.complete = false;
+        answers.push_back(std::move(a));
+        continue;
+      }
+      unexpected_keys(aobj, apath, {"blocks"});
+      const json* blocks = member(aobj, apath, "blocks", json::value_t::array, "an array");
+      if (!blocks) {
+        a.complete = false;
+        answers.push_back(std::move(a));
+        continue;
+      }
+      if (blocks->empty()) report(apath + ".blocks", "has no blocks");
+      a.blocks = blocks->size();
+      for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const std::string bpath = Idx(apath + ".blocks", i);
+        const json& bobj = (*blocks)[i];
+        if (!bobj.is_object()) {
+          report(bpath, std::string("expected an object, found ") + TypeName(bobj));
+          a.complete = false;
+          continue;
+        }
+        unexpected_keys(bobj, bpath, {"emojis", "emojisString"});
+        if (!member(bobj, bpath, "emojisString", json::value_t::string, "a string")) a.complete = false;
+        const json* emojis = member(bobj, bpath, "emojis", json::value_t::array, "an array");
+        if (!emojis) {
+          a.complete = false;
+          continue;
+        }
+        if (emojis->empty()) report(bpath + ".emojis", "has no emojis");
+        for (std::size_t k = 0; k < emojis->size(); ++k) {
+          const std::string epath = Idx(bpath + ".emojis", k);
+          const json& eobj = (*emojis)[k];
+          if (!eobj.is_object()) {
+            report(epath, std::string("expected an object, found ") + TypeName(eobj));
+            a.complete = false;
+            continue;
+          }
+          unexpected_keys(eobj, epath, {"emojiName"});
+          const json* name = member(eobj, epath, "emojiName", json::value_t::string, "a string");
+          if (!name) {
+            a.complete = false;
+            continue;
+          }
+          a.names.push_back(name->get<std::string>());
+          picture(epath + ".emojiName", a.names.back());
+        }
+      }
+      answers.push_back(std::move(a));
+    }
+  }
+
+  if (!answers.empty()) {
+    const std::size_t first = answers[0].names.size();
+    if (answers[0].complete && first > static_cast<std::size_t>(kMaxSlots)) {
+      report("answer[0]", std::to_string(first) + " emojis, at most " + std::to_string(kMaxSlots) +
+                              " fit the answer row");
+    }
+    for (std::size_t j = 1; j < answers.size(); ++j) {
+      if (answers[0].complete && answers[j].names.size() > first) {
+        report(Idx("answer", j), std::to_string(answers[j].names.size()) +
+                                     " emojis, more than answer[0]'s " + std::to_string(first));
+      }
+    }
+    // The pool: the first answer's emojis, then options while it holds fewer than 24.
+    if (answers[0].complete && options_ok) {
+      std::map<std::string, int> pool;
+      for (const auto& n : BuildPool(answers[0].names, options)) ++pool[n];
+      for (std::size_t j = 1; j < answers.size(); ++j) {
+        std::map<std::string, int> need;
+        for (const auto& n : answers[j].names) ++need[n];
+        for (const auto& [n, count] : need) {
+          const int have = pool.count(n) ? pool.at(n) : 0;
+          if (count > have) {
+            report(Idx("answer", j), "needs " + std::to_string(count) + " '" + n + "' tile" +
+                                         (count == 1 ? "" : "s") + ", the pool has " +
+                                         std::to_string(have));
+          }
+        }
+      }
+    }
+    // One block per word of the question.
+    if (question && !QuestionKey(question_text).empty()) {
+      const std::size_t words = SplitWords(question_text).size();
+      for (std::size_t j = 0; j < answers.size(); ++j) {
+        if (answers[j].blocks > 0 && answers[j].blocks != words) {
+          report(Idx("answer", j) + ".blocks",
+                 std::to_string(answers[j].blocks) + (answers[j].blocks == 1 ? " block" : " blocks") +
+                     ", the question has " +
+                     std::to_string(words) + " word" + (words == 1 ? "" : "s"));
+        }
+      }
+    }
+  }
+
+  if (question) {
+    const std::string key = QuestionKey(question_text);
+    if (!key.empty()) {
+      const auto [it, fresh] = questions_.emplace(key, file);
+      if (!fresh) report("question", "'" + question_text + "' repeats " + it->second);
+    }
+  }
+}
+
+std::vector<std::string> PictureNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+LintSetResult LintLevelsFolder(const std::filesystem::path& levels,
+                               const std::filesystem::path& pictures,
+                               const LintSetOptions& options) {
+  namespace fs = std::filesystem;
+  LintSetResult result;
+  const auto names = PictureNames(pictures);
+  const std::unordered_set<std::string> picture_set(names.begin(), names.end());
+  LevelLinter linter([&](const std::string& n) { return picture_set.count(n) > 0; });
+  if (names.empty()) {
+    linter.Report(pictures.string(), "", "no pictures (*.png) in the picture folder");
+  }
+
+  std::set<int> present;
+  std::error_code ec;
+  if (!fs::is_directory(levels, ec)) {
+    linter.Report(levels.string(), "", "not a folder");
+  } else {
+    static const std::regex re("Level([1-9][0-9]{0,6})\\.json");
+    for (const auto& entry : fs::directory_iterator(levels, ec)) {
+      std::smatch m;
+      const std::string base = entry.path().filename().string();
+      if (std::regex_match(base, m, re)) present.insert(std::stoi(m[1].str()));
+    }
+  }
+  for (int n = options.first; n <= options.last; ++n) {
+    const std::string file = "Level" + std::to_string(n) + ".json";
+    if (!present.count(n)) {
+      linter.Report(file, "", "missing");
+      continue;
+    }
+    std::ifstream in(levels / file, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    linter.CheckText(file, buf.str());
+    ++result.files_checked;
+  }
+  if (options.report_extra) {
+    for (int n : present) {
+      if (n < options.first || n > options.last) {
+        linter.Report("Level" + std::to_string(n) + ".json", "",
+                      "unexpected file (expected Level" + std::to_string(options.first) +
+                          " to Level" + std::to_string(options.last) + ")");
+      }
+    }
+  }
+  result.findings = linter.findings();
+  return result;
+}
+
+}  // namespace quibbly::tools
