@@ -1,11 +1,8 @@
+#include "ArtMath.h"
 #include "Shapes.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr float kPi = 3.14159265f;
-}
 
 float Shapes::Circle(float x, float y, float cx, float cy, float radius) {
   return std::hypot(x - cx, y - cy) - radius;

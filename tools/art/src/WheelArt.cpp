@@ -1,3 +1,4 @@
+#include "ArtMath.h"
 #include "WheelArt.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "UiArt.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kCentre = WheelArt::kSize / 2.0f;
 constexpr float kFace = 268.0f;  // radius of the coloured face
 constexpr float kRim = 304.0f;

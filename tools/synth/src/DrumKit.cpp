@@ -1,3 +1,4 @@
+#include "SynthMath.h"
 #include "DrumKit.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "Rng.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 std::size_t Frames(double seconds, int sampleRate) {
   return static_cast<std::size_t>(seconds * sampleRate);

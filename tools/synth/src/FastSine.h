@@ -7,21 +7,23 @@
 class FastSine {
  public:
   static double Sin(double x) {
-    static const Table table;
-    double u = x * (kSize / 6.283185307179586);
-    u -= std::floor(u / kSize) * kSize;
-    const int i = static_cast<int>(u);
-    const double frac = u - i;
-    return table.values[i] + (table.values[i + 1] - table.values[i]) * frac;
+    const double u = x * (kSize / 6.283185307179586);
+    long long k = static_cast<long long>(u);
+    if (u < static_cast<double>(k)) --k;  // floor, also for negative phases
+    const double frac = u - static_cast<double>(k);
+    const int i = static_cast<int>(k & (kSize - 1));
+    const auto& v = table_.values;
+    return v[i] + (v[i + 1] - v[i]) * frac;
   }
   static double Cos(double x) { return Sin(x + 1.5707963267948966); }
 
  private:
-  static constexpr int kSize = 4096;
+  static constexpr int kSize = 4096;  // a power of two: the wrap is a mask
   struct Table {
     std::array<double, kSize + 1> values;
     Table() {
       for (int i = 0; i <= kSize; ++i) values[i] = std::sin(6.283185307179586 * i / kSize);
     }
   };
+  static inline const Table table_{};
 };

@@ -36,7 +36,12 @@ struct Instrument {
                             Rng& rng) const;
 
  private:
-  double Voice(double phase, double modPhase, double t, double freq, int sampleRate) const;
+  static constexpr int kTableSize = 2048;
+  // `decay` is exp(-rate * t) for the FM index or the additive brightness.
+  double Voice(double phase, double modPhase, double decay, double freq, int sampleRate) const;
+  bool Steady() const;
+  std::vector<float> CycleTable(double freq, int sampleRate) const;
+  static double Lookup(const std::vector<float>& table, double phase);
   std::vector<float> RenderPluck(double freq, double held, double velocity, int sampleRate,
                                  Rng& rng) const;
 };

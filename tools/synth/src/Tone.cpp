@@ -1,3 +1,4 @@
+#include "SynthMath.h"
 #include "Tone.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include "Rng.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 // Band-limited by summing harmonics below the Nyquist limit: no aliasing whine.
 double Harmonics(double phase, double freq, int sampleRate, bool oddOnly) {

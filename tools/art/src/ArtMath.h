@@ -1,0 +1,3 @@
+#pragma once
+
+inline constexpr float kPi = 3.14159265f;

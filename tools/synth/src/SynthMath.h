@@ -1,0 +1,3 @@
+#pragma once
+
+inline constexpr double kTwoPi = 6.283185307179586;
