@@ -39,6 +39,15 @@ void AudioBuffer::Scale(double gain) {
   for (auto& s : right_) s = static_cast<float>(s * gain);
 }
 
+void AudioBuffer::FadeOut(double seconds) {
+  const std::size_t n = std::min(Frames(), static_cast<std::size_t>(seconds * sampleRate_));
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto k = static_cast<float>(i) / static_cast<float>(n);  // 0 at the very end
+    left_[Frames() - 1 - i] *= k;
+    right_[Frames() - 1 - i] *= k;
+  }
+}
+
 double AudioBuffer::Peak() const {
   double peak = 0.0;
   for (std::size_t i = 0; i < Frames(); ++i)

@@ -25,6 +25,8 @@ class AudioBuffer {
   // Adds another buffer of the same rate, frame for frame, scaled by `gain`.
   void Add(const AudioBuffer& other, double gain);
   void Scale(double gain);
+  // Fades the last `seconds` out to silence (a sound cut off mid-note would click).
+  void FadeOut(double seconds);
 
   double Peak() const;
   // Highest RMS over any window of `seconds` (the loudness a listener notices).

@@ -50,7 +50,9 @@ AudioBuffer ClipCatalogue::Render(const Clip& clip) {
   AudioBuffer buffer = clip.make();
   if (clip.kind == Kind::Music)
     Loudness::Normalise(buffer, kMusicRms, kMusicWindow, kCeiling);
-  else
+  else {
+    buffer.FadeOut(0.01);
     Loudness::Normalise(buffer, kEffectRms, kEffectWindow, kCeiling);
+  }
   return buffer;
 }

@@ -126,7 +126,7 @@ AudioBuffer SoundEffects::Hint() {
 }
 
 AudioBuffer SoundEffects::HintSolve() {
-  auto out = Empty(1.8);
+  auto out = Empty(2.3);
   std::vector<Hit> run;
   const int notes[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93, 96};
   for (int i = 0; i < 11; ++i) run.push_back({i * 0.055, notes[i], 0.05, 0.55 + 0.03 * i});
