@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "Options.h"
+#include "engine/AudioDevice.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -14,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/headless/ScriptDriver.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlWindow.h"
 #include "scene/StartScene.h"
 
@@ -103,5 +105,8 @@ int main(int argc, char** argv) {
                  window.error().c_str());
     return 1;
   }
-  return window.Run(quitPath);
+  qe::AudioDevice::Install(qe::SdlAudioDevice::Open());
+  int code = window.Run(quitPath);
+  qe::AudioDevice::Install(nullptr);  // the mixer closes before SDL does
+  return code;
 }
