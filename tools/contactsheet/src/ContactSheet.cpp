@@ -9,7 +9,7 @@ constexpr int kMargin = 24;
 constexpr int kGap = 14;
 constexpr int kTitleHeight = 56;
 constexpr int kNoteHeight = 26;
-constexpr int kLabelHeight = 26;
+constexpr int kLabelHeight = 40;  // room for a label on two lines
 }  // namespace
 
 void ContactSheet::Section(const std::string& title, int cellWidth, int cellHeight) {
@@ -69,9 +69,28 @@ void ContactSheet::DrawPart(Image& img, const Part& p, int top, GlyphSource& gly
       const float size = std::max(pic.Width(), pic.Height()) * fit;
       Painter::DrawImage(img, pic, left + p.cellWidth / 2.0f, cellTop + p.cellHeight / 2.0f, size);
     }
-    Text(img, glyphs, p.cells[i].label, 15, left + p.cellWidth / 2.0f, cellTop + p.cellHeight + 4,
-         Color::Hex(0x3A3F55), true, float(p.cellWidth + kGap - 2));
+    Label(img, glyphs, p.cells[i].label, left + p.cellWidth / 2.0f, cellTop + p.cellHeight + 3,
+          float(p.cellWidth + kGap - 2));
   }
+}
+
+void ContactSheet::Label(Image& img, GlyphSource& glyphs, const std::string& text, float x,
+                         float y, float maxWidth) {
+  const Color colour = Color::Hex(0x3A3F55);
+  const Image whole = glyphs.Label(text, 15);
+  const std::size_t middle = text.size() / 2;
+  std::size_t cut = std::string::npos;
+  // A long name breaks at the underscore nearest its middle.
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '_' && (cut == std::string::npos || (i > middle ? i - middle : middle - i) <
+                                                            (cut > middle ? cut - middle : middle - cut)))
+      cut = i;
+  if (whole.Width() <= maxWidth || cut == std::string::npos) {
+    Text(img, glyphs, text, 15, x, y, colour, true, maxWidth);
+    return;
+  }
+  Text(img, glyphs, text.substr(0, cut + 1), 15, x, y, colour, true, maxWidth);
+  Text(img, glyphs, text.substr(cut + 1), 15, x, y + 17, colour, true, maxWidth);
 }
 
 void ContactSheet::Checker(Image& img, int left, int top, int width, int height) {

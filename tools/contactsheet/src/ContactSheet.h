@@ -33,6 +33,9 @@ class ContactSheet {
   int Columns(const Part& p) const;
   int Height(const Part& p) const;
   void DrawPart(Image& img, const Part& p, int top, GlyphSource& glyphs) const;
+  // A thumbnail's label, centred at x, on two lines when it is too long for one.
+  static void Label(Image& img, GlyphSource& glyphs, const std::string& text, float x, float y,
+                    float maxWidth);
   static void Checker(Image& img, int left, int top, int width, int height);
   // Draws a line of text at (x, y) (its top; its left, or its centre when `centred`),
   // shrunk to `maxWidth` when longer.

@@ -109,7 +109,7 @@ void Composer::MelodyBar(const SongStyle& style, const Scale& scale, int bar, bo
     }
     degree = std::clamp(degree, 3, 14);
     const double vel = strong ? 0.9 : 0.72;
-    score.notes.push_back({Swung(style, beat), len * 0.5 * 0.92, scale.MidiOver(degree, chord), vel,
+    score.notes.push_back({Swung(style, beat), len * 0.5 * 0.92, scale.MidiOver(degree, chord) + 12 * style.leadOctave, vel,
                            Score::Part::Lead});
   }
 }

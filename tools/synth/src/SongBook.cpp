@@ -179,6 +179,7 @@ SongStyle SongBook::Stage3Second() {
 SongStyle SongBook::Spooky1() {
   SongStyle s;
   s.name = "halloweenMusic1";
+  s.leadOctave = 1;
   s.seed = 909;
   s.bpm = 88;
   s.tonic = 50;  // D minor
@@ -202,6 +203,7 @@ SongStyle SongBook::Spooky1() {
 SongStyle SongBook::Spooky2() {
   SongStyle s;
   s.name = "halloweenMusic2";
+  s.leadOctave = 1;
   s.seed = 1010;
   s.bpm = 100;
   s.tonic = 52;  // E minor

@@ -21,6 +21,7 @@ struct SongStyle {
   std::vector<Comping> comping{Comping::Pad};
   double swing = 0.0;        // 0 straight .. 1 full triplet swing of the eighths
   double busyness = 0.5;     // 0 sparse .. 1 busy melody
+  int leadOctave = 0;        // raises the melody by whole octaves (keys with a low tonic)
   Instrument lead, pad, arp, bass;
   double leadLevel = 0.5, padLevel = 0.25, arpLevel = 0.22, bassLevel = 0.45, drumLevel = 0.4;
   double reverb = 0.25;      // send level

@@ -13,9 +13,9 @@ using W = Tone::Wave;
 
 long At(double seconds) { return std::lround(seconds * kRate); }
 
-std::vector<float> MakeTone(const Tone::Spec& spec, unsigned seed = 1) {
+std::vector<float> MakeTone(const Tone::Params& params, unsigned seed = 1) {
   Rng rng(seed);
-  return Tone::Make(spec, kRate, rng);
+  return Tone::Make(params, kRate, rng);
 }
 
 std::vector<float> Drum(DrumKit::Hit hit, unsigned seed = 7) {

@@ -31,24 +31,24 @@ double Tone::Sample(Wave wave, double phase, double freq, int sampleRate, Rng& r
   return 0.0;
 }
 
-std::vector<float> Tone::Make(const Spec& spec, int sampleRate, Rng& rng) {
-  const auto n = static_cast<std::size_t>(spec.seconds * sampleRate);
+std::vector<float> Tone::Make(const Params& params, int sampleRate, Rng& rng) {
+  const auto n = static_cast<std::size_t>(params.seconds * sampleRate);
   std::vector<float> out(n);
   double phase = 0.0;
-  const double ratio = spec.to / spec.from;
+  const double ratio = params.to / params.from;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = double(i) / sampleRate;
-    const double x = spec.seconds > 0 ? t / spec.seconds : 0.0;
-    double f = spec.from * std::pow(ratio, x);
-    if (spec.vibratoHz > 0)
-      f *= std::pow(2.0, spec.vibratoSemitones * std::sin(kTwoPi * spec.vibratoHz * t) / 12.0);
+    const double x = params.seconds > 0 ? t / params.seconds : 0.0;
+    double f = params.from * std::pow(ratio, x);
+    if (params.vibratoHz > 0)
+      f *= std::pow(2.0, params.vibratoSemitones * std::sin(kTwoPi * params.vibratoHz * t) / 12.0);
     phase += kTwoPi * f / sampleRate;
     if (phase > kTwoPi * 1000) phase = std::fmod(phase, kTwoPi);
-    double env = std::min(1.0, t / std::max(spec.attack, 1e-5));
-    if (spec.decay > 0) env *= std::exp(-spec.decay * t);
-    const double tail = spec.seconds - t;
-    if (tail < spec.release) env *= std::max(0.0, tail / spec.release);
-    out[i] = static_cast<float>(Sample(spec.wave, phase, f, sampleRate, rng) * env);
+    double env = std::min(1.0, t / std::max(params.attack, 1e-5));
+    if (params.decay > 0) env *= std::exp(-params.decay * t);
+    const double tail = params.seconds - t;
+    if (tail < params.release) env *= std::max(0.0, tail / params.release);
+    out[i] = static_cast<float>(Sample(params.wave, phase, f, sampleRate, rng) * env);
   }
   return out;
 }

@@ -9,7 +9,7 @@ class Tone {
  public:
   enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
-  struct Spec {
+  struct Params {
     Wave wave = Wave::Sine;
     double from = 440.0;     // Hz at the start
     double to = 440.0;       // Hz at the end (exponential glide)
@@ -21,7 +21,7 @@ class Tone {
     double vibratoSemitones = 0.0;
   };
 
-  static std::vector<float> Make(const Spec& spec, int sampleRate, Rng& rng);
+  static std::vector<float> Make(const Params& params, int sampleRate, Rng& rng);
 
  private:
   static double Sample(Wave wave, double phase, double freq, int sampleRate, Rng& rng);
