@@ -3,45 +3,16 @@
 #include <array>
 #include <vector>
 
+#include "AllPassFilter.h"
 #include "AudioBuffer.h"
+#include "CombFilter.h"
 
 namespace {
 
-class Comb {
- public:
-  explicit Comb(std::size_t length) : line_(length, 0.0f) {}
-  float Process(float x, float feedback, float damp) {
-    const float y = line_[pos_];
-    filter_ = y * (1.0f - damp) + filter_ * damp;
-    line_[pos_] = x + filter_ * feedback;
-    pos_ = (pos_ + 1) % line_.size();
-    return y;
-  }
-
- private:
-  std::vector<float> line_;
-  std::size_t pos_ = 0;
-  float filter_ = 0.0f;
-};
-
-class AllPass {
- public:
-  explicit AllPass(std::size_t length) : line_(length, 0.0f) {}
-  float Process(float x) {
-    const float buffered = line_[pos_];
-    line_[pos_] = x + buffered * 0.5f;
-    pos_ = (pos_ + 1) % line_.size();
-    return buffered - x;
-  }
-
- private:
-  std::vector<float> line_;
-  std::size_t pos_ = 0;
-};
-
+// One channel of the room: six combs in parallel, then three all-passes in series.
 struct Channel {
-  std::vector<Comb> combs;
-  std::vector<AllPass> passes;
+  std::vector<CombFilter> combs;
+  std::vector<AllPassFilter> passes;
   Channel(int sampleRate, int spread) {
     const double k = sampleRate / 44100.0;
     for (int len : {1116, 1188, 1277, 1356, 1422, 1491})
