@@ -1,5 +1,5 @@
 // Checks compiled level files (Levels/Level<N>.json) against every invariant of the
-// level format (spec Part 1.1) and the content rules (content/levels/README.md).
+// level format and the content rules (content/levels/README.md).
 #pragma once
 
 #include <filesystem>

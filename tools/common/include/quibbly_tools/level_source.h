@@ -1,5 +1,5 @@
 // The authored level source (content/levels/stageNN.txt, see content/levels/README.md)
-// and its compilation to the JSON level files (Part 1.1 of the spec).
+// and its compilation to the JSON level files.
 #pragma once
 
 #include <string>
