@@ -198,10 +198,12 @@ double SdlWindow::firstPresentSeconds() const { return impl_->firstPresent; }
 int SdlWindow::Run(const std::function<void()>& onQuit) {
   if (!ok()) return 1;
   auto last = std::chrono::steady_clock::now();
-  int frames = 0;
-  // The first frame is drawn before any update so the window shows at once.
+  // The first frame is drawn before any update so the window shows at once; it
+  // counts as the first of maxFrames.
   impl_->DrawFrame();
-  while (!impl_->quit) {
+  int frames = 1;
+  bool limited = impl_->options.maxFrames > 0;
+  while (!impl_->quit && !(limited && frames >= impl_->options.maxFrames)) {
     impl_->Pump();
     auto now = std::chrono::steady_clock::now();
     double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
@@ -209,7 +211,7 @@ int SdlWindow::Run(const std::function<void()>& onQuit) {
     impl_->scene.Step(dt);
     Input::Get().EndFrame();
     impl_->DrawFrame();
-    if (impl_->options.maxFrames > 0 && ++frames >= impl_->options.maxFrames) break;
+    ++frames;
     // Vsync paces the loop; without it, sleep the rest of a 1/60 s frame.
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
     if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "Painter.h"
 #include "PngFile.h"
+
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -134,5 +137,52 @@ SheetSources::Found SheetSources::EmojiSample(int count) {
   for (std::size_t i = 0; i < catalogue_.size() && found.pictures.size() < std::size_t(count); i += step)
     found.pictures.push_back({glyphs_.EmojiText(catalogue_[i].second), catalogue_[i].first});
   found.notes.push_back("Drawn from the emoji font (no EmojisNew/ pictures yet).");
+  return found;
+}
+
+Image SheetSources::AnswerStrip(const nlohmann::json& level, std::string& why) {
+  constexpr int kTile = 64, kGap = 6, kWordGap = 28;
+  const auto& blocks = level.at("answer").at(0).at("blocks");
+  int width = 0;
+  for (const auto& b : blocks) width += int(b.at("emojis").size()) * (kTile + kGap) + kWordGap;
+  Image strip(std::max(1, width - kWordGap), kTile);
+  float x = 0;
+  for (const auto& b : blocks) {
+    for (const auto& e : b.at("emojis")) {
+      Image pic = PngFile::Load((resources_ / "EmojisNew" / (e.at("emojiName").get<std::string>() + ".png")).string(), why);
+      if (!pic.Empty()) Painter::DrawImage(strip, pic, x + kTile / 2.f, kTile / 2.f, kTile);
+      x += kTile + kGap;
+    }
+    x += kWordGap - kGap;
+  }
+  return strip;
+}
+
+SheetSources::Found SheetSources::LevelSample(int count, unsigned seed) {
+  Found found;
+  std::vector<int> numbers;
+  for (int n = 1; n <= 1400; ++n)
+    if (fs::exists(resources_ / "Levels" / ("Level" + std::to_string(n) + ".json"))) numbers.push_back(n);
+  if (numbers.empty()) {
+    found.notes.push_back("No level files in Levels/ yet: section skipped.");
+    return found;
+  }
+  std::mt19937 rng(seed);
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  numbers.resize(std::min<std::size_t>(numbers.size(), std::size_t(count)));
+  std::sort(numbers.begin(), numbers.end());
+  for (int n : numbers) {
+    std::ifstream in(resources_ / "Levels" / ("Level" + std::to_string(n) + ".json"));
+    std::string why;
+    try {
+      nlohmann::json level = nlohmann::json::parse(in);
+      found.pictures.push_back({AnswerStrip(level, why),
+                                std::to_string(n) + ": " + level.at("question").get<std::string>()});
+    } catch (const std::exception& e) {
+      found.notes.push_back("Level" + std::to_string(n) + ": " + e.what());
+    }
+  }
+  found.notes.push_back(std::to_string(found.pictures.size()) + " levels chosen at random (seed " +
+                        std::to_string(seed) + ").");
   return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,13 @@ class SheetSources {
   Found Folder(const std::string& folder);
   // Up to `count` emoji pictures spread evenly over the whole set.
   Found EmojiSample(int count);
+  // `count` levels drawn at random (seeded) from Levels/: each picture is the first
+  // answer's emojis, word by word, labelled with the level number and question.
+  Found LevelSample(int count, unsigned seed);
 
  private:
   Image EmojiPicture(const std::string& name, std::string& why);
+  Image AnswerStrip(const nlohmann::json& level, std::string& why);
   bool LoadCatalogue();
 
   std::filesystem::path resources_;

@@ -1,5 +1,6 @@
 // quibbly-contactsheet --resources DIR --out FILE.png --emoji-font FILE --label-font FILE
 //                      [--avatars FILE] [--emoji-sample N]
+//                      [--level-sample N] [--level-seed S]
 // Draws one review sheet of a build's pictures. The avatar list defaults to
 // DIR/Avatars/avatars.json.
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace {
 struct Options {
   std::string resources, out, emojiFont, labelFont, avatars;
   int emojiSample = 60;
+  int levelSample = 30;
+  unsigned levelSeed = 1;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -27,6 +30,8 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--label-font") o.labelFont = v;
     else if (a == "--avatars") o.avatars = v;
     else if (a == "--emoji-sample") o.emojiSample = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--level-sample") o.levelSample = std::max(0, std::atoi(v.c_str()));
+    else if (a == "--level-seed") o.levelSeed = unsigned(std::strtoul(v.c_str(), nullptr, 10));
     else return false;
   }
   if (argc % 2 == 0) return false;
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: quibbly-contactsheet --resources DIR --out FILE.png --emoji-font FILE "
-                 "--label-font FILE [--avatars FILE] [--emoji-sample N]\n");
+                 "--label-font FILE [--avatars FILE] [--emoji-sample N] [--level-sample N] [--level-seed S]\n");
     return 2;
   }
   GlyphSource glyphs;
@@ -66,6 +71,9 @@ int main(int argc, char** argv) {
   AddSection(sheet, "Backgrounds (Art/Backgrounds)", 144, 256, sources.Folder("Art/Backgrounds"));
   AddSection(sheet, "Interface (Art/UI)", 200, 160, sources.Folder("Art/UI"));
   AddSection(sheet, "Emoji sample (EmojisNew)", 80, 80, sources.EmojiSample(o.emojiSample));
+  if (o.levelSample > 0)
+    AddSection(sheet, "Levels (question and first answer)", 560, 64,
+               sources.LevelSample(o.levelSample, o.levelSeed));
   if (!PngFile::Save(sheet.Render(glyphs), o.out, error)) {
     std::fprintf(stderr, "quibbly-contactsheet: %s\n", error.c_str());
     return 1;
