@@ -2,7 +2,9 @@
 // The process-wide store of the player's progress, coins and settings. Fields are
 // static and read and written directly; after a change the caller runs the
 // matching save operation. Loading happens once, on EnsureLoaded() (the game
-// calls it when its scene is built, before any controller reads a field).
+// calls it when its scene is built, before any controller reads a field); every
+// operation below except SetStore, Clear and the moment codec loads first, so a
+// save can never write first-launch values over stored progress.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "progress/LevelData.h"
+#include "progress/MomentCodec.h"
 
 namespace qe {
 class Node;
@@ -40,6 +43,8 @@ class Global {
  public:
   static constexpr int MAX_STAGES = 14;
   static constexpr int MAXLEVELS_FOR_STAGE = 100;
+  static constexpr int ANSWER_SLOTS = 8;  // room of the saved partial answer
+  static constexpr int GIFT_HOURS = 12;   // between two free-coins gifts
   static const std::array<std::string, MAX_STAGES> stageNames;
 
   using Moment = std::chrono::system_clock::time_point;
@@ -55,8 +60,8 @@ class Global {
   static int gameLaunchCount;
   static Moment lastDate;
   static int AnsStage;
-  static std::array<std::string, 8> answerStrings;
-  static std::array<int, 8> answerHints;
+  static std::array<std::string, ANSWER_SLOTS> answerStrings;
+  static std::array<int, ANSWER_SLOTS> answerHints;
 
   // Outcome of the last level and other in-memory state.
   static int coinsEarned;
@@ -66,12 +71,16 @@ class Global {
   static bool initialized;
   static BotNames mBotNameArray;
 
-  // The settings store every save goes to (set once by the app).
+  // The settings store every save goes to (set once by the app, before the first
+  // load). Without one, loads give first-launch values and saves stay in memory
+  // (logged once). A store set after a load without one makes the next use
+  // reload from it, dropping what was only in memory.
   static void SetStore(qe::SettingsStore* store);
   static qe::SettingsStore* Store();
   // First use: constants, in-memory defaults, then LoadData().
   static void EnsureLoaded();
-  // Forgets everything loaded (tests, and a new player on the same process).
+  // Forgets everything loaded, the store, the hooks and `now` (tests, and a new
+  // player on the same process); the next use loads again.
   static void ResetForTests();
 
   static void LoadData();
@@ -79,22 +88,26 @@ class Global {
   static void SaveStars(int level, int star);
   static void SaveStage();
   static void IncreaseStageCount(int stage);
-  // Saves the hint-placed tiles of the row, slot by slot (at most 8).
+  // Saves the hint-placed tiles of the row, slot by slot; slots past ANSWER_SLOTS
+  // are ignored, stored slots past the row keep their values.
   static void SaveAnswer(const std::vector<SavedSlot>& answerBlocks);
   static void ResetAnswer();
   static void SaveSettings();
   static int getStageStartNumber();
+  // Destroys the node's children now, first to last; returns the node.
   static qe::Node* Clear(qe::Node* node);
+  // When the gift is due: moves the next gift GIFT_HOURS ahead and commits that
+  // first, then offers the gift through hooks.showBigImagePopup.
   static void CheckFreeCoins();
   static void AdCoinsOnyesAction(int coinGift);
 
-  // The "dateTime" moment encoding: decimal text of a signed 64-bit number, bit 63
-  // set as the local-time flag, low 62 bits 100 ns ticks since 0001-01-01 UTC.
-  static std::string EncodeMoment(Moment t);
+  // The "dateTime" moment encoding (MomentCodec.h).
+  static std::string EncodeMoment(Moment t) { return MomentCodec::Encode(t); }
   // False when the text is not such a number.
-  static bool DecodeMoment(const std::string& text, Moment& out);
+  static bool DecodeMoment(const std::string& text, Moment& out) { return MomentCodec::Decode(text, out); }
 
   static GlobalHooks hooks;
   // "now" for the gift timer: the scene clock's local time when a scene runs.
+  // Default: the system clock.
   static std::function<Moment()> now;
 };
