@@ -17,7 +17,10 @@
 #include "engine/headless/ScriptDriver.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlWindow.h"
-#include "scene/StartScene.h"
+#include "progress/Global.h"
+#include "scene/DriverHooks.h"
+#include "scene/GameScene.h"
+#include "services/AdManager.h"
 
 namespace {
 
@@ -51,6 +54,13 @@ int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,
   }
   qe::ScriptDriver::Hooks hooks;
   hooks.quit = quitPath;
+  hooks.state = [&scene] { return GameStateReport(scene); };
+  hooks.target = GameTarget;
+  hooks.set = [](const std::string& what, const std::string& value, std::string& why) {
+    if (what != "video") return what == "network";
+    AdManager::Get().SetVideoAvailable(value == "on");
+    return true;
+  };
   qe::ScriptDriver driver(runner, &store, hooks, std::cout, std::cerr);
   if (o.script == "-") return driver.Run(std::cin, "stdin");
   std::ifstream in(o.script);
@@ -84,12 +94,16 @@ int main(int argc, char** argv) {
   qe::Resources resources(qe::Resources::DefaultRoot());
   qe::Scene scene;
   if (!ApplyStartOptions(o, scene, store)) return 2;
-  BuildStartScene(scene);
+  Global::SetStore(&store);
+  Global::now = [&scene] { return scene.clock().Now(); };
+  AdManager::Get().SetVideoAvailable(store.GetInt("videoAdsAvailable", 0) == 1);
+  BuildGameScene(scene, resources);
 
   bool saved = false;
   auto quitPath = [&] {
     if (saved) return;
     saved = true;
+    Global::SaveData();
     store.Save();
   };
   if (o.headless) return RunHeadless(o, scene, resources, store, quitPath);

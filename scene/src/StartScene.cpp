@@ -2,7 +2,6 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scene/UiFactory.h"
@@ -35,21 +34,10 @@ void AddTiles(qe::Scene& scene, qe::Node* menu) {
 
 }  // namespace
 
-void BuildStartScene(qe::Scene& scene) {
-  qe::Node* canvas = scene.root()->AddChild("Canvas");
-  canvas->rect.Stretch();
-  canvas->AddComponent<qe::EventSystem>();
+qe::Button* BuildTitlePanel(qe::Scene& scene, qe::Node* canvas) {
   qe::Node* menu = ui::Panel(canvas, "MainMenu");
   ui::AddImage(menu, "Art/Backgrounds/menu", qe::Color::White());
   AddTitle(menu);
   AddTiles(scene, menu);
-  qe::Button* play = ui::AddButton(menu, "playButton", {0, -260}, {420, 130}, "Art/UI/button_green",
-                                   "PLAY", 56);
-  qe::Node* note = ui::Box(menu, "notice", {0, -400}, {640, 60});
-  auto* noteText = ui::AddLabel(note, "", 34, qe::Color{1, 1, 1, 0.9f}, "Fonts/Lato-Regular");
-  play->AddListener([&scene, noteText, playNode = play->node()] {
-    noteText->text = "The stages open in the next update!";
-    playNode->rect.scale = {1.08f, 1.08f};
-    scene.tweens().Scale(playNode, {1, 1}, 0.25f).SetEase(qe::Ease::OutBack);
-  });
+  return ui::AddButton(menu, "playButton", {0, -260}, {420, 130}, "Art/UI/button_green", "PLAY", 56);
 }

@@ -1,0 +1,76 @@
+// GameMnager: the level-end sequence, pause and resume, row reset, backgrounds.
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Collider2D.h"
+#include "engine/ui/Image.h"
+#include "progress/Global.h"
+#include "puzzle/GameMnager.h"
+#include "puzzle/ItemEmoji.h"
+#include "services/BackendManager.h"
+#include "shell/MenuManager.h"
+#include "shell/SoundManager.h"
+
+qe::Sequence GameMnager::GameOver() {
+  isGameOverShown = true;
+  if (gameType == "Multi") {
+    if (onMatchLevelUp) onMatchLevelUp();
+    co_await qe::Wait(0.5);
+    if (mylevel <= 9) StartGame();
+    co_return;
+  }
+  if (gameType != "Single") co_return;
+  Global::levelNumber[Global::stageNumber] += 1;
+  Global::ResetAnswer();
+  BackendManager::Get().SetUserData();
+  moves = mWrongMove + 1;
+  AnswerRules::Rating r = AnswerRules::Rate(hintSloveUsed, mWrongMove, time);
+  Global::coinsEarned = r.coins;
+  if (Global::retryLevel) Global::prevLevelStars = Global::currentLevelStars;
+  hintSloveUsed = false;
+  Global::currentLevelStars = r.stars;
+  co_await qe::Wait(1.5);
+  SetEnabled(false);
+  if (r.stars - 1 < int(resultClip.size())) PlaySound(resultClip[r.stars - 1]);
+  if (MenuManager::instance) MenuManager::instance->ChangeState(GameState::GameOver);
+  if (beingDraged) {
+    scene()->Destroy(beingDraged->node());
+    beingDraged = nullptr;
+  }
+}
+
+void GameMnager::OnPause() {
+  if (isGameOver) return;
+  if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->popupClip);
+  isPaused = true;
+  if (pausePanel) pausePanel->SetActive(true);
+}
+
+void GameMnager::OnResume() {
+  if (MenuManager::instance) {
+    MenuManager::instance->PopButton();
+    MenuManager::instance->PushButton([this] { OnPause(); });
+  }
+  isPaused = false;
+  if (pausePanel) pausePanel->SetActive(false);
+  if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
+}
+
+void GameMnager::OnReset() {
+  for (auto& block : answerBlocks) {
+    if (!block.item) continue;
+    ItemEmoji* item = block.item;
+    item->state = ItemState::Option;
+    scene()->tweens().KillTarget(item->node());
+    item->node()->SetParent(item->optionParent, false);
+    item->node()->rect.anchoredPosition = {0, 0};
+    block.item = nullptr;
+  }
+}
+
+void GameMnager::SetMultiplayerImage() {
+  if (gameBgImage) gameBgImage->sprite = multiplayerBg;
+}
+
+void GameMnager::SetMenuImage() {
+  if (gameBgImage) gameBgImage->sprite = gameBgSprite;
+}
