@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "GamePanelBuilder.h"
+#include "GiftPopup.h"
 #include "LevelCompletePanel.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -16,6 +17,13 @@
 #include "shell/SoundManager.h"
 
 namespace {
+
+// Checks for the free gift every 2 s while its screen shows.
+class GiftCheck : public qe::Component {
+ public:
+  void OnEnable() override { InvokeRepeating("gift", 2, 2, [this] { if (node()->activeInHierarchy()) Global::CheckFreeCoins(); }); }
+  void OnDisable() override { CancelInvoke("gift"); }
+};
 
 FallingAnimation* BuildBurst(qe::Node* canvas) {
   qe::Node* n = ui::Box(canvas, "FallingAnimation", {0, 0}, {768, 1024});
@@ -70,6 +78,9 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   qe::Node* done = BuildLevelCompletePanel(scene, gm->node());
   mm->header = gm->HudLeft;
   BuildBurst(canvas);
+  BuildGiftPopup(canvas);
+  // The title screen offers the gift too, every 2 s while it shows.
+  title->AddComponent<GiftCheck>();
   SoundManager::isMultiplayer = [] { return GameMnager::instance && GameMnager::instance->gameType == "Multi"; };
   gm->onLevelFailed = [mm, gm] {
     // Back to the screen before, after the notice has been read.
