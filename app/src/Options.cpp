@@ -22,7 +22,8 @@ const char* Options::Usage() {
          "  --prefs FILE           JSON object of stored settings to start from\n"
          "  --window WxH           window (or headless canvas) size in pixels\n"
          "  --software             use the software renderer\n"
-         "  --frames N             quit after N frames\n";
+         "  --frames N             quit after N frames\n"
+         "  --preview N            show level file N laid out (with --headless --script, screenshot it)\n";
 }
 
 bool Options::Parse(int argc, char** argv, std::string& error) {
@@ -52,6 +53,10 @@ bool Options::Parse(int argc, char** argv, std::string& error) {
     } else if (a == "--window") {
       if (!(v = value("WxH"))) return false;
       if (!ParseSize(v, width, height)) return error = "--window needs WxH, e.g. 720x1280", false;
+    } else if (a == "--preview") {
+      if (!(v = value("a level number"))) return false;
+      preview = std::atoi(v);
+      if (preview < 1) return error = "--preview needs a level number from 1", false;
     } else if (a == "--frames") {
       if (!(v = value("a count"))) return false;
       maxFrames = std::atoi(v);

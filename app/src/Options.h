@@ -15,6 +15,7 @@ struct Options {
   int width = 0, height = 0;
   bool software = false;
   int maxFrames = 0;
+  int preview = 0;  // > 0: show this level file laid out for authors
 
   // Parses argv; on a bad argument returns false with a message.
   bool Parse(int argc, char** argv, std::string& error);

@@ -20,6 +20,7 @@
 #include "progress/Global.h"
 #include "scene/DriverHooks.h"
 #include "scene/GameScene.h"
+#include "scene/PreviewScene.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -97,7 +98,15 @@ int main(int argc, char** argv) {
   Global::SetStore(&store);
   Global::now = [&scene] { return scene.clock().Now(); };
   AdManager::Get().SetVideoAvailable(store.GetInt("videoAdsAvailable", 0) == 1);
-  BuildGameScene(scene, resources);
+  if (o.preview > 0) {
+    std::string why;
+    if (!BuildPreviewScene(scene, o.preview, why)) {
+      std::fprintf(stderr, "quibbly: --preview %d: %s\n", o.preview, why.c_str());
+      return 1;
+    }
+  } else {
+    BuildGameScene(scene, resources);
+  }
 
   bool saved = false;
   auto quitPath = [&] {
