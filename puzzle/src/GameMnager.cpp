@@ -32,10 +32,11 @@ void GameMnager::Awake() {
                         ? qe::Vec2{scene()->root()->LocalRect().w, scene()->root()->LocalRect().h}
                         : qe::Vec2{720, 1280};
   float aspect = canvas.x / canvas.y;
-  if (aspect > 0.66f) {
-    // Past a square screen the rule would shrink the board to nothing and then
-    // mirror it: hold it at its square-screen size there.
-    float s = std::max(1.66f - aspect, 0.66f);
+  if (aspect > 0.66f && aspect <= 1) {
+    // Wider than square the rule would shrink the board to nothing and then
+    // mirror it; there the canvas keeps its full reference height, so the board
+    // keeps its size.
+    float s = 1.66f - aspect;
     if (optionsRect) optionsRect->rect.scale = {s, s};
     if (answerRect) answerRect->rect.scale = {s, s};
   }

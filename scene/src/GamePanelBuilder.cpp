@@ -169,7 +169,7 @@ qe::Node* BuildPauseMenu(GameMnager* gm, qe::Node* panel) {
   qe::Node* bg = ui::Box(pause, "bgPanel", {0, 40}, {620, 560});
   auto* bgImg = ui::AddImage(bg, "Art/UI/panel");
   bgImg->type = qe::Image::Type::Sliced;
-  bgImg->border = 48;
+  bgImg->border = 64;
   ui::AddLabel(ui::Box(bg, "title", {0, 200}, {500, 90}), "Paused", 64, qe::Color::Hex(0x4B3F9E));
   qe::Button* resume = ui::AddButton(bg, "resumeButton", {0, 70}, {380, 110}, "Art/UI/button_green", "RESUME", 46);
   resume->AddListener([gm] { gm->OnResume(); });
@@ -185,11 +185,12 @@ qe::Node* BuildPauseMenu(GameMnager* gm, qe::Node* panel) {
   ui::AddImage(toggle->offGraphic, "EmojisNew/muted_speaker")->preserveAspect = true;
   qe::Node* soundText = ui::Box(soundNode, "soundTextObject", {0, -40}, {150, 40});
   menu->soundTextObject = ui::AddLabel(soundText, "Sound On", 28);
+  menu->soundTextObject->bestFit = true;
   toggle->onValueChanged.push_back([menu](bool on) { menu->OnSoundToggle(on); });
   menu->soundToggle = toggle;
   qe::Button* how = ui::AddButton(row, "howToPlayButton", {0, 0}, {160, 130}, "Art/UI/button_orange", "");
   ui::AddImage(ui::Box(how->node(), "icon", {0, 14}, {60, 60}), "EmojisNew/red_question_mark")->preserveAspect = true;
-  ui::AddLabel(ui::Box(how->node(), "label", {0, -40}, {150, 40}), "How to play", 26);
+  ui::AddLabel(ui::Box(how->node(), "label", {0, -40}, {146, 40}), "How to play", 26)->bestFit = true;
   qe::Button* home = ui::AddButton(row, "menuButton", {0, 0}, {160, 130}, "Art/UI/button_red", "");
   ui::AddImage(ui::Box(home->node(), "icon", {0, 14}, {60, 60}), "EmojisNew/house")->preserveAspect = true;
   ui::AddLabel(ui::Box(home->node(), "label", {0, -40}, {150, 40}), "Menu", 26);
@@ -205,7 +206,7 @@ qe::Node* BuildPauseMenu(GameMnager* gm, qe::Node* panel) {
   qe::Node* card = ui::Box(help, "card", {0, 40}, {620, 640});
   auto* cardImg = ui::AddImage(card, "Art/UI/panel");
   cardImg->type = qe::Image::Type::Sliced;
-  cardImg->border = 48;
+  cardImg->border = 64;
   ui::AddLabel(ui::Box(card, "title", {0, 240}, {520, 80}), "How to play", 56, qe::Color::Hex(0x4B3F9E));
   auto* body = ui::AddLabel(ui::Box(card, "text", {0, 20}, {540, 340}),
                             "Spell the phrase with emoji, word by word.\n\n"

@@ -15,7 +15,7 @@ qe::Node* BuildGiftPopup(qe::Node* canvas) {
   qe::Node* card = ui::Box(popup, "card", {0, 20}, {620, 620});
   auto* img = ui::AddImage(card, "Art/UI/panel");
   img->type = qe::Image::Type::Sliced;
-  img->border = 48;
+  img->border = 64;
   qe::Text* title = ui::AddLabel(ui::Box(card, "title", {0, 235}, {560, 80}), "", 56, qe::Color::Hex(0x4B3F9E));
   qe::Text* upper = ui::AddLabel(ui::Box(card, "upperText", {0, 160}, {560, 60}), "", 34,
                                  qe::Color::Hex(0x6A5FB0), "Fonts/Lato-Bold");

@@ -58,7 +58,7 @@ qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* gamePanel) {
   qe::Node* card = ui::Box(panel, "card", {0, 30}, {620, 640});
   auto* img = ui::AddImage(card, "Art/UI/panel");
   img->type = qe::Image::Type::Sliced;
-  img->border = 48;
+  img->border = 64;
   ui::AddLabel(ui::Box(card, "title", {0, 245}, {540, 80}), "Well done!", 60, qe::Color::Hex(0x4B3F9E));
   view->question = ui::AddLabel(ui::Box(card, "question", {0, 175}, {540, 60}), "", 36,
                                 qe::Color::Hex(0x6A5FB0), "Fonts/Lato-Bold");
