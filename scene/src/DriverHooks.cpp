@@ -72,7 +72,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
     for (const char* name : {"pausePanel", "GameOver"})
       if (qe::Node* n = GameMnager::instance->node()->Find(name); n && n->activeInHierarchy())
         panels.push_back(name);
-  return {{"gameState", mm ? int(mm->currentState) : 0},
+  return {{"gameState", mm ? int(mm->gameState) : 0},
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},
           {"popups", nlohmann::json::array()},

@@ -3,6 +3,7 @@
 #include "GamePanelBuilder.h"
 #include "GiftPopup.h"
 #include "LevelCompletePanel.h"
+#include "ScreenBuilders.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -14,14 +15,20 @@
 #include "scene/StartScene.h"
 #include "scene/UiFactory.h"
 #include "shell/MenuManager.h"
+#include "shell/Popups.h"
 #include "shell/SoundManager.h"
 
 namespace {
 
-// Checks for the free gift every 2 s while its screen shows.
+// Checks for the free gift every 2 s while its screen shows (the stand-in title
+// screen; the main menu does its own).
 class GiftCheck : public qe::Component {
  public:
-  void OnEnable() override { InvokeRepeating("gift", 2, 2, [this] { if (node()->activeInHierarchy()) Global::CheckFreeCoins(); }); }
+  void OnEnable() override {
+    InvokeRepeating("gift", 2, 2, [this] {
+      if (node()->activeInHierarchy()) Global::CheckFreeCoins();
+    });
+  }
   void OnDisable() override { CancelInvoke("gift"); }
 };
 
@@ -41,24 +48,36 @@ FallingAnimation* BuildBurst(qe::Node* canvas) {
   return fall;
 }
 
-// Until the menus and the result screen arrive, the states switch these panels.
-void WireStates(MenuManager* mm, qe::Node* title, qe::Node* gamePanel, qe::Node* done) {
-  mm->onStateChanged.push_back([=](GameState s) {
-    title->SetActive(s == GameState::MainMenu);
-    gamePanel->SetActive(s != GameState::MainMenu);
-    done->SetActive(s == GameState::GameOver);
-    SoundManager* sound = SoundManager::instance;
-    if (s == GameState::Game) {
-      GameMnager::instance->gameType = "Single";
-      GameMnager::instance->StartGame();
-      if (sound) sound->PlayGameMusic();
-    }
-    if (s == GameState::MainMenu) {
-      mm->stackbuttons.clear();
-      if (GameMnager::instance) GameMnager::instance->gameType.clear();
-      if (sound) sound->PlayMenuMusic();
-    }
+// The stand-in title screen: Play starts the current stage's next level.
+qe::Node* StandInMainMenu(qe::Scene& scene, qe::Node* canvas, MenuManager* mm) {
+  qe::Button* play = BuildTitlePanel(scene, canvas);
+  play->AddListener([mm] {
+    if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
+    if (GameMnager::instance) GameMnager::instance->gameType = "Single";
+    if (FallingAnimation::instace) FallingAnimation::instace->EmojiRain();
+    mm->ChangeState(GameState::Game);
   });
+  qe::Node* title = canvas->Find("MainMenu");
+  title->AddComponent<GiftCheck>();
+  title->SetActive(false);
+  return title;
+}
+
+void WireMenuManager(MenuManager* mm, GameMnager* gm) {
+  for (int i = 0; i < 14; ++i) mm->stageIcons[i] = "Art/Stages/stage" + std::to_string(i);
+  mm->gamePanel = gm->node();
+  mm->startGame = [] {
+    if (GameMnager::instance) GameMnager::instance->StartGame();
+  };
+  mm->isMultiplayerMatch = [] { return false; };
+  gm->onLevelFailed = [mm, gm] {
+    // Back to the screen before, after the notice has been read.
+    gm->Invoke("backAfterNotice", 2.5, [mm] { mm->ChangeState(GameState::MainMenu); });
+  };
+  SoundManager::isMultiplayer = [] { return GameMnager::instance && GameMnager::instance->gameType == "Multi"; };
+  Popups::EmojiRain = [] {
+    if (FallingAnimation::instace) FallingAnimation::instace->EmojiRain();
+  };
 }
 
 }  // namespace
@@ -68,29 +87,25 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   qe::Node* canvas = scene.root()->AddChild("Canvas");
   canvas->rect.Stretch();
   canvas->AddComponent<qe::EventSystem>();
-  auto* mm = canvas->AddComponent<MenuManager>();
   qe::Node* soundNode = canvas->AddChild("SoundManager");
   soundNode->AddComponent<SoundManager>()->LoadClips(resources);
+  // The state controller wakes last, once every panel it switches exists.
+  qe::Node* controller = canvas->AddChild("MenuManager");
+  controller->SetActive(false);
+  auto* mm = controller->AddComponent<MenuManager>();
 
-  qe::Button* play = BuildTitlePanel(scene, canvas);
-  qe::Node* title = canvas->Find("MainMenu");
+  mm->mainMenu = BuildMainMenu(scene, canvas, resources);
+  if (!mm->mainMenu) mm->mainMenu = StandInMainMenu(scene, canvas, mm);
+  mm->stageMenu = BuildStageMenu(scene, canvas, resources);
   GameMnager* gm = BuildGamePanel(scene, canvas, resources);
-  qe::Node* done = BuildLevelCompletePanel(scene, gm->node());
-  mm->header = gm->HudLeft;
+  BuildTutorial(scene, gm->node(), resources);
+  mm->gameOver = BuildResultScreen(scene, canvas, resources);
+  if (!mm->gameOver) mm->gameOver = BuildLevelCompletePanel(scene, canvas);
+  BuildSettingsPanel(scene, canvas, resources);
+  mm->header = BuildPopups(scene, canvas, resources);
+  if (!mm->header) BuildGiftPopup(canvas);
   BuildBurst(canvas);
-  BuildGiftPopup(canvas);
-  // The title screen offers the gift too, every 2 s while it shows.
-  title->AddComponent<GiftCheck>();
-  SoundManager::isMultiplayer = [] { return GameMnager::instance && GameMnager::instance->gameType == "Multi"; };
-  gm->onLevelFailed = [mm, gm] {
-    // Back to the screen before, after the notice has been read.
-    gm->Invoke("backAfterNotice", 2.5, [mm] { mm->ChangeState(GameState::MainMenu); });
-  };
-  WireStates(mm, title, gm->node(), done);
-  play->AddListener([mm] {
-    if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
-    if (FallingAnimation::instace) FallingAnimation::instace->EmojiRain();
-    mm->ChangeState(GameState::Game);
-  });
-  mm->ChangeState(GameState::MainMenu);
+  WireMenuManager(mm, gm);
+  controller->SetActive(true);
+  mm->ChangeState(GameState::MainMenu);  // before the first frame
 }

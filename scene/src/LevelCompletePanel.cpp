@@ -51,9 +51,10 @@ void Bank() {
 
 }  // namespace
 
-qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* gamePanel) {
-  qe::Node* panel = ui::Panel(gamePanel, "GameOver");
-  ui::AddImage(panel, "", {0.02f, 0.01f, 0.08f, 0.55f});
+qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* canvas) {
+  qe::Node* panel = ui::Panel(canvas, "GameOver");
+  panel->SetActive(false);  // wakes when shown, with its widgets wired
+  ui::AddImage(panel, "Art/Backgrounds/stagemenu");
   auto* view = panel->AddComponent<LevelCompleteView>();
   qe::Node* card = ui::Box(panel, "card", {0, 30}, {620, 640});
   auto* img = ui::AddImage(card, "Art/UI/panel");
@@ -79,6 +80,7 @@ qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* gamePanel) {
   next->AddListener([] {
     if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
     Bank();
+    if (GameMnager::instance) GameMnager::instance->gameType = "Single";
     MenuManager::instance->ChangeState(GameState::Game);
   });
   home->AddListener([] {

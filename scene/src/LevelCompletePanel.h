@@ -7,4 +7,4 @@ class Node;
 class Scene;
 }  // namespace qe
 
-qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* gamePanel);
+qe::Node* BuildLevelCompletePanel(qe::Scene& scene, qe::Node* canvas);

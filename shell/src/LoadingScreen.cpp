@@ -1,3 +1,11 @@
 #include "shell/LoadingScreen.h"
 
-void LoadingScreen::StopLoading() {}
+std::function<void()> LoadingScreen::onStart, LoadingScreen::onStop;
+
+void LoadingScreen::StartLoading() {
+  if (onStart) onStart();
+}
+
+void LoadingScreen::StopLoading() {
+  if (onStop) onStop();
+}

@@ -2,37 +2,100 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "progress/Global.h"
+#include "shell/LoadingScreen.h"
+#include "shell/Popups.h"
+#include "shell/SoundManager.h"
+
+#include <algorithm>
 
 MenuManager* MenuManager::instance = nullptr;
 
 void MenuManager::Awake() { instance = this; }
 
+void MenuManager::Start() {
+  if (!started_) ChangeState(GameState::MainMenu);
+}
+
 void MenuManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+// The app going away disables every controller: progress is saved once here.
+void MenuManager::OnDisable() {
+  if (saved_) return;
+  saved_ = true;
+  Global::SaveData();
 }
 
 void MenuManager::Update() {
   if (qe::Input::Get().backKeyDown) OnBack();
 }
 
-void MenuManager::ChangeState(GameState state) {
-  currentState = state;
+void MenuManager::ChangeState(GameState newState) {
+  started_ = true;
+  if (currentPanel) currentPanel->SetActive(false);
+  gameState = newState;
+  switch (newState) {
+    case GameState::GameOver:
+      if (header) header->SetActive(true);
+      currentPanel = gameOver;
+      if (currentPanel) currentPanel->SetActive(true);
+      break;
+    case GameState::Game:
+      LoadingScreen::StartLoading();
+      if (SoundManager::instance) SoundManager::instance->PlayGameMusic();
+      currentPanel = gamePanel;
+      if (currentPanel) currentPanel->SetActive(true);
+      if (header) header->SetActive(true);
+      if (startGame) startGame();
+      break;
+    case GameState::MainMenu:
+      myHUD = header && header->activeInHierarchy();
+      if (header) header->SetActive(false);
+      currentPanel = mainMenu;
+      if (currentPanel) currentPanel->SetActive(true);
+      if (SoundManager::instance) SoundManager::instance->PlayMenuMusic();
+      if (isMultiplayerMatch && isMultiplayerMatch() && multiplayerHome) multiplayerHome();
+      break;
+  }
   auto listeners = onStateChanged;
   for (auto& l : listeners)
-    if (l) l(state);
+    if (l) l(newState);
 }
 
-void MenuManager::PushButton(std::function<void()> action) { stackbuttons.push_back(std::move(action)); }
+void MenuManager::PushButton(std::function<void()> ecscapeAction) {
+  stackbuttons.push_back(std::move(ecscapeAction));
+}
 
 void MenuManager::PopButton() {
   if (!stackbuttons.empty()) stackbuttons.pop_back();
 }
 
 void MenuManager::OnBack() {
-  if (stackbuttons.empty()) {
-    qe::LogInfo("back key with nothing to close");
+  if (!stackbuttons.empty()) {
+    auto top = stackbuttons.back();  // the entry pops itself
+    if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
+    if (top) top();
     return;
   }
-  auto top = stackbuttons.back();
-  if (top) top();
+  Popups::YesNo("Oh Boy!", "Do you intend to exit from the game?", [] { qe::Platform::Get().Quit(); },
+                [this] { PopButton(); }, 200, "Yes", false, true);
+}
+
+void MenuManager::StageUnLock() { StartSequence(StageUnlockPopup()); }
+
+qe::Sequence MenuManager::StageUnlockPopup() {
+  co_await qe::Wait(0.5);
+  Popups::EmojiRain();
+  int s = Global::stageNumber;
+  Popups::WithImage("Yay!!!", " Stage " + std::to_string(s + 1), stageIcons[std::clamp(s, 0, 13)],
+                    Global::stageNames[std::clamp(s, 0, 13)], "  is unlocked!", nullptr, 80, "Cool", false);
+}
+
+void MenuManager::ClosePanel(qe::Node* panel) {
+  if (panel) panel->SetActive(false);
 }

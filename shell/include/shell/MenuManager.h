@@ -1,8 +1,10 @@
 #pragma once
-// The game-state controller and the back-key stack. Screens register what they
-// do on entering a state (the menus arrive with the interface issue; puzzle play
-// registers the game state).
+// The game-state controller: which top-level screen is up, its music, the back
+// stack that the back key runs, the exit question, the stage-unlocked
+// celebration, and saving progress when the app goes away.
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -17,21 +19,43 @@ class MenuManager : public qe::Component {
  public:
   static MenuManager* instance;
 
-  GameState currentState = GameState::MainMenu;
-  std::vector<std::function<void()>> stackbuttons;
-  qe::Node* header = nullptr;  // the coin header
+  std::vector<std::function<void()>> stackbuttons;  // the back stack, top = back()
+  GameState gameState = GameState::MainMenu;
   bool myHUD = false;
-  // Called with the new state after every ChangeState.
+  qe::Node* header = nullptr;
+  qe::Node* mainMenu = nullptr;
+  qe::Node* gamePanel = nullptr;
+  qe::Node* gameOver = nullptr;
+  qe::Node* stageMenu = nullptr;
+  qe::Node* currentPanel = nullptr;
+  qe::Node* prevSelected = nullptr;
+  std::array<std::string, 14> stageIcons;  // picture per stage index
+
+  // Calls into parts that sit above the shell (puzzle play, the match), set by
+  // the scene: start the level, whether a match is flagged and its home routine.
+  std::function<void()> startGame;
+  std::function<bool()> isMultiplayerMatch;
+  std::function<void()> multiplayerHome;
+  // Told after every state change (tests, the driver's state report).
   std::vector<std::function<void(GameState)>> onStateChanged;
 
   void Awake() override;
-  void OnDestroy() override;
+  void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
-  void ChangeState(GameState state);
-  void PushButton(std::function<void()> action);
+  void ChangeState(GameState newState);
+  void PushButton(std::function<void()> ecscapeAction);
   void PopButton();
-  // The back key: runs the top entry; with an empty stack nothing yet (the exit
-  // question arrives with the menus).
+  void StageUnLock();
+  bool IsPlaying() const { return gameState == GameState::Game; }
+  void ClosePanel(qe::Node* panel);
+  // The back key: runs the top entry (it pops itself) or asks before quitting.
   void OnBack();
+
+ private:
+  qe::Sequence StageUnlockPopup();
+  bool saved_ = false;
+  bool started_ = false;  // the first state change happened
 };

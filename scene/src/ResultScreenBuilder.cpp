@@ -1,0 +1,4 @@
+#include "ScreenBuilders.h"
+
+// Not built yet: GameScene uses its stand-in.
+qe::Node* BuildResultScreen(qe::Scene&, qe::Node*, const qe::Resources&) { return nullptr; }

@@ -1,0 +1,21 @@
+#pragma once
+// The builders of the screens that GameScene puts together. Each returns the
+// panel it built (inactive), or null while that screen is not built yet, in
+// which case GameScene uses its stand-in.
+namespace qe {
+class Node;
+class Resources;
+class Scene;
+}  // namespace qe
+
+// The popup family, the toast container, the coin header and the loading overlay.
+// Returns the coin header panel.
+qe::Node* BuildPopups(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The level result screen.
+qe::Node* BuildResultScreen(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The main menu with its credits panel, and the stage list.
+qe::Node* BuildMainMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+qe::Node* BuildStageMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The tutorial panel and box over the game panel, and the settings panel.
+qe::Node* BuildTutorial(qe::Scene& scene, qe::Node* gamePanel, const qe::Resources& resources);
+qe::Node* BuildSettingsPanel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
