@@ -107,7 +107,7 @@ void WholeLevel() {
   double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   simulated = g.scene->clock().time() - simulated;
   std::printf("Whole level 1 by script: game state %d, %.2f s of play simulated in %.1f ms wall: %.0fx real time\n",
-              int(MenuManager::instance->currentState), simulated, wall * 1000, simulated / wall);
+              int(MenuManager::instance->gameState), simulated, wall * 1000, simulated / wall);
 }
 }  // namespace
 
