@@ -20,6 +20,8 @@ class PopupBigImage : public qe::Component {
   using Action = std::function<void()>;
   static PopupBigImage* instance;
   static constexpr float kTextWidth = 595;
+  // Pause and resume puzzle play (set by the scene; the shell sits below it).
+  static std::function<void()> pauseGame, resumeGame;
 
   qe::Node* popup = nullptr;
   qe::Image* popupBgImage = nullptr;
@@ -47,4 +49,7 @@ class PopupBigImage : public qe::Component {
   // Starts the coin flight (once per showing); the popup stays up until it ends.
   void ClosePanel();
   qe::Sequence CoinAnimation(int coins);
+
+ private:
+  void FlyCoin();
 };

@@ -43,5 +43,5 @@ class PopupCoins : public qe::Component {
   qe::Sequence CoinAnimation(int coins);
 
  private:
-  bool credited_ = false;  // this showing's reward is in the balance
+  void FlyCoin();
 };
