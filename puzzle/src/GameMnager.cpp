@@ -100,6 +100,11 @@ void GameMnager::StartGame() {
     beingDraged = nullptr;
   }
   StopAllSequences();
+  // A tile caught in flight when play was left rests on the canvas layer, outside
+  // both containers: it belongs to the old board.
+  if (canvasTrans)
+    for (int i = canvasTrans->childCount() - 1; i >= 0; --i)
+      if (canvasTrans->child(i)->GetComponent<ItemEmoji>()) scene()->DestroyImmediate(canvasTrans->child(i));
   answerBlocks.clear();
   finishedListR.clear();
   Global::Clear(answerContainer);

@@ -53,7 +53,9 @@ qe::Node* StandInMainMenu(qe::Scene& scene, qe::Node* canvas, MenuManager* mm) {
   qe::Button* play = BuildTitlePanel(scene, canvas);
   play->AddListener([mm] {
     if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
-    if (GameMnager::instance) GameMnager::instance->gameType = "Single";
+    // The controller registers its instance only when the game panel first wakes,
+    // so on the first Play it is reached through the panel.
+    if (auto* gm = mm->gamePanel ? mm->gamePanel->GetComponent<GameMnager>() : nullptr) gm->gameType = "Single";
     if (FallingAnimation::instace) FallingAnimation::instace->EmojiRain();
     mm->ChangeState(GameState::Game);
   });

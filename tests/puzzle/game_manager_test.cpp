@@ -1,0 +1,447 @@
+// The play controller on the real game scene: a level of our own is started from
+// the state controller and played by taps at the tiles' places on the canvas, by
+// the hint and solve buttons' handlers, and by the pause handler.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "engine/ui/Collider2D.h"
+#include "engine/ui/Image.h"
+#include "progress/Global.h"
+#include "progress/LevelData.h"
+#include "puzzle/GameMnager.h"
+#include "puzzle/ItemEmoji.h"
+#include "puzzle/Shake.h"
+#include "scene/GameScene.h"
+#include "shell/MenuManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Words = std::vector<std::vector<std::string>>;
+
+// The gift stays far in the future, so its popup never pauses play.
+constexpr const char* kGiftNotDue = "662380416000000000";  // 2100-01-01
+
+class Board : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("quibbly-board-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "levels" / "Levels");
+    fs::create_directories(dir_ / "levels" / "BotNames");
+    std::ofstream(dir_ / "levels" / "BotNames" / "BotNames.json") << R"({"customBotName": ["Bot"]})";
+    LevelData::SetResourceRoot(dir_ / "levels");
+    Global::ResetForTests();
+    qe::Input::Get() = qe::Input{};
+    store_ = std::make_unique<qe::SettingsStore>(dir_ / "data" / qe::SettingsStore::kFileName);
+    store_->SetString("dateTime", kGiftNotDue);
+    store_->SetInt("Coins", 100);
+  }
+
+  void TearDown() override {
+    runner_.reset();
+    scene_.reset();
+    Global::ResetForTests();
+    store_.reset();
+    qe::Input::Get() = qe::Input{};
+    LevelData::SetResourceRoot({});
+    fs::remove_all(dir_);
+  }
+
+  // Level file `number`: each answer is a list of words, each word a list of names.
+  void WriteLevel(int number, const std::vector<Words>& answers, const std::vector<std::string>& options) {
+    nlohmann::json level = {{"question", "TEST" + std::to_string(number)}, {"options", options}};
+    level["answer"] = nlohmann::json::array();
+    for (const Words& words : answers) {
+      nlohmann::json blocks = nlohmann::json::array();
+      for (const auto& word : words) {
+        nlohmann::json emojis = nlohmann::json::array();
+        for (const auto& name : word) emojis.push_back({{"emojiName", name}});
+        blocks.push_back({{"emojis", emojis}, {"emojisString", ""}});
+      }
+      level["answer"].push_back({{"blocks", blocks}});
+    }
+    std::ofstream(dir_ / "levels" / "Levels" / ("Level" + std::to_string(number) + ".json")) << level.dump();
+  }
+
+  // Builds the game scene on the stored settings and enters play; returns once
+  // the board is built and the saved hints are back.
+  void Play(uint64_t seed = 7) {
+    Global::SetStore(store_.get());
+    scene_ = std::make_unique<qe::Scene>();
+    Global::now = [this] { return scene_->clock().Now(); };
+    resources_ = std::make_unique<qe::Resources>(qe::Resources::DefaultRoot());
+    BuildGameScene(*scene_, *resources_);
+    runner_ = std::make_unique<qe::HeadlessRunner>(*scene_, *resources_);
+    runner_->Frames(2);
+    qe::Random::Shared().Seed(seed);
+    gm_ = scene_->Find("GamePanel", true)->GetComponent<GameMnager>();
+    ASSERT_NE(gm_, nullptr);
+    gm_->gameType = "Single";
+    MenuManager::instance->ChangeState(GameState::Game);
+    Wait(2.2);
+    ASSERT_FALSE(gm_->answerBlocks.empty()) << "no board";
+  }
+
+  void Wait(double seconds) { runner_->Wait(seconds); }
+
+  // A press and release on the node's place on the canvas, one frame each.
+  void Tap(qe::Node* n) {
+    ASSERT_NE(n, nullptr);
+    qe::Input& in = qe::Input::Get();
+    in.pointer = n->CanvasRect().Center();
+    in.pointerDown = in.pointerHeld = true;
+    runner_->Frame();
+    in.pointerUp = true;
+    in.pointerHeld = false;
+    runner_->Frame();
+  }
+  // Taps and lets the tile land.
+  void TapAndSettle(qe::Node* n) {
+    Tap(n);
+    Wait(0.7);
+  }
+
+  // Pool position of the nth tile of that name, in pool order.
+  int PoolIndex(const std::string& name, int nth = 0) const {
+    for (int p = 0; p < int(gm_->finishedListR.size()); ++p)
+      if (gm_->finishedListR[p] == name && nth-- == 0) return p;
+    ADD_FAILURE() << "no " << name << " in the pool";
+    return -1;
+  }
+  // The tile resting in pool holder p, or none.
+  ItemEmoji* InHolder(int p) const {
+    qe::Node* holder = gm_->optionsContainer->child(p);
+    return holder->childCount() ? holder->child(0)->GetComponent<ItemEmoji>() : nullptr;
+  }
+  qe::Node* PoolTile(const std::string& name, int nth = 0) const {
+    ItemEmoji* item = InHolder(PoolIndex(name, nth));
+    return item ? item->node() : nullptr;
+  }
+  qe::Node* SlotTile(int i) const {
+    ItemEmoji* item = gm_->answerBlocks[i].item;
+    return item ? item->node() : nullptr;
+  }
+  AnswerRules::Row Row() const { return gm_->CurrentRow(); }
+  std::string Stored(const char* key) const { return store_->GetString(key); }
+  static bool ColliderOn(qe::Node* n) { return n->GetComponent<qe::Collider2D>()->enabled(); }
+
+  fs::path dir_;
+  std::unique_ptr<qe::SettingsStore> store_;
+  std::unique_ptr<qe::Resources> resources_;
+  std::unique_ptr<qe::Scene> scene_;
+  std::unique_ptr<qe::HeadlessRunner> runner_;
+  GameMnager* gm_ = nullptr;
+};
+
+// ---- saved hints
+
+TEST_F(Board, SavedHintsComeBackFromTheFirstHoldersStillHoldingTheirTiles) {
+  WriteLevel(1, {{{"B", "A", "B"}, {"C"}}}, {"D"});
+  store_->SetInt("ansStage", 0);
+  store_->SetString("ans0", "B");
+  store_->SetInt("ansH0", 1);
+  store_->SetString("ans2", "B");
+  store_->SetInt("ansH2", 1);
+  Play();
+  EXPECT_EQ(Row(), (AnswerRules::Row{"B", "", "B", ""}));
+  EXPECT_EQ(InHolder(PoolIndex("B", 0)), nullptr);
+  EXPECT_EQ(InHolder(PoolIndex("B", 1)), nullptr);
+  for (int i : {0, 2}) {
+    ItemEmoji* item = gm_->answerBlocks[i].item;
+    EXPECT_TRUE(item->isHint);
+    EXPECT_EQ(item->state, ItemState::Answer);
+    EXPECT_EQ(item->answerId, i);
+    EXPECT_EQ(item->node()->parent(), gm_->answerBlocks[i].blockTrans);
+    EXPECT_FALSE(ColliderOn(item->node())) << "a hint tile is locked";
+    EXPECT_FALSE(ColliderOn(gm_->answerBlocks[i].blockTrans));
+  }
+}
+
+TEST_F(Board, OneSavedHintTakesTheFirstOfTwoCopies) {
+  WriteLevel(1, {{{"B", "B"}}}, {"D"});
+  store_->SetInt("ansStage", 0);
+  store_->SetString("ans0", "B");
+  store_->SetInt("ansH0", 1);
+  Play();
+  EXPECT_EQ(Row(), (AnswerRules::Row{"B", ""}));
+  EXPECT_EQ(InHolder(PoolIndex("B", 0)), nullptr);
+  ASSERT_NE(InHolder(PoolIndex("B", 1)), nullptr);
+}
+
+TEST_F(Board, SavedHintsOfAnotherStageStayOut) {
+  WriteLevel(1, {{{"A", "B"}}}, {"D"});
+  store_->SetInt("ansStage", 3);
+  store_->SetString("ans0", "A");
+  store_->SetInt("ansH0", 1);
+  Play();
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", ""}));
+}
+
+// ---- the answer check
+
+TEST_F(Board, AWrongFullRowShakesOncePerFilling) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C", "D"});
+  Play();
+  TapAndSettle(PoolTile("C"));
+  TapAndSettle(PoolTile("D"));
+  EXPECT_EQ(gm_->mWrongMove, 1);
+  EXPECT_TRUE(gm_->answerShake->enabled());
+  EXPECT_EQ(gm_->answerBg->sprite, gm_->answerFailSprite);
+
+  // Replacing a tile keeps the row full: no second shake.
+  qe::Input& in = qe::Input::Get();
+  qe::Node* a = PoolTile("A");
+  in.pointer = a->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  runner_->Frame();
+  in.pointer = SlotTile(0)->CanvasRect().Center();
+  runner_->Frame();
+  in.pointerUp = true;
+  in.pointerHeld = false;
+  runner_->Frame();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "D"}));
+  EXPECT_EQ(gm_->mWrongMove, 1);
+
+  // Emptying a slot and filling it again is a new filling.
+  TapAndSettle(SlotTile(1));
+  EXPECT_EQ(gm_->answerBg->sprite, gm_->answerNormalSprite);
+  TapAndSettle(PoolTile("C"));
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "C"}));
+  EXPECT_EQ(gm_->mWrongMove, 2);
+  EXPECT_FALSE(gm_->isGameOver);
+}
+
+// ---- hints and the solve
+
+TEST_F(Board, HintsFillTheFirstSlotThatDoesNotFitWithWhatItsWordLacks) {
+  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+  Play();
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "", ""}));
+  EXPECT_TRUE(gm_->answerBlocks[0].item->isHint);
+  EXPECT_EQ(Global::coins, 90);
+  EXPECT_EQ(store_->GetInt("Coins"), 90);
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "B", ""}));
+  EXPECT_EQ(Global::coins, 80);
+  EXPECT_EQ(Stored("ans0"), "A");
+  EXPECT_EQ(Stored("ans1"), "B");
+}
+
+TEST_F(Board, AHintSendsAWrongTileBackToThePool) {
+  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+  Play();
+  TapAndSettle(PoolTile("X"));
+  TapAndSettle(PoolTile("B"));
+  ASSERT_EQ(Row(), (AnswerRules::Row{"X", "B", ""}));
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "B", ""}));
+  ASSERT_NE(InHolder(PoolIndex("X")), nullptr) << "X is back in its holder";
+  EXPECT_EQ(InHolder(PoolIndex("X"))->state, ItemState::Option);
+  EXPECT_TRUE(ColliderOn(InHolder(PoolIndex("X"))->node()));
+}
+
+TEST_F(Board, AHintTakesTheLaterOfTwoCopiesInPoolOrder) {
+  WriteLevel(1, {{{"A", "B"}}}, {"A", "C"});
+  Play();
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", ""}));
+  EXPECT_NE(InHolder(PoolIndex("A", 0)), nullptr);
+  EXPECT_EQ(InHolder(PoolIndex("A", 1)), nullptr);
+}
+
+TEST_F(Board, HintAndSolveAreIgnoredWhileATileFliesIntoTheLastSlot) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  TapAndSettle(PoolTile("A"));
+  Tap(PoolTile("C"));  // on its way into the last slot, to be judged wrong
+  ASSERT_TRUE(gm_->isInsertAns);
+  gm_->OnUseHint1();
+  gm_->OnUseHintSolve();
+  EXPECT_EQ(Global::coins, 100);
+  EXPECT_FALSE(gm_->hintSloveUsed);
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "C"}));
+  EXPECT_EQ(gm_->mWrongMove, 1);
+}
+
+TEST_F(Board, TheSolveCosts99Coins) {
+  struct Case {
+    int coins;
+    bool bought;
+    int left;
+  } cases[] = {{99, true, 0}, {98, false, 98}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coins) + " coins");
+    TearDown();
+    SetUp();
+    WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+    store_->SetInt("Coins", c.coins);
+    Play();
+    TapAndSettle(PoolTile("X"));  // a wrong tile the solve has to evict
+    gm_->OnUseHintSolve();
+    EXPECT_EQ(Global::coins, c.left);
+    EXPECT_EQ(store_->GetInt("Coins"), c.left);
+    EXPECT_EQ(Stored("HintSolvedUsed"), "Yes");
+    Wait(2);
+    if (c.bought) {
+      EXPECT_EQ(Row(), (AnswerRules::Row{"A", "B", "C"}));
+      EXPECT_TRUE(gm_->isGameOver);
+      EXPECT_FALSE(gm_->allButtonsintaractable);
+    } else {
+      EXPECT_EQ(Row(), (AnswerRules::Row{"X", "", ""}));
+      EXPECT_FALSE(gm_->hintSloveUsed);
+      EXPECT_TRUE(gm_->allButtonsintaractable);
+    }
+  }
+}
+
+TEST_F(Board, AHintWithTooFewCoinsIsRefusedButRecordedAsTried) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  store_->SetInt("Coins", 9);
+  Play();
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", ""}));
+  EXPECT_EQ(Global::coins, 9);
+  EXPECT_EQ(Stored("HintUsed"), "Yes");
+  EXPECT_FALSE(gm_->hint1Process) << "a refused hint does not block the next press";
+  Global::coins = 10;
+  gm_->OnUseHint1();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", ""}));
+  EXPECT_EQ(Global::coins, 0);
+}
+
+// ---- level end and pause
+
+TEST_F(Board, ASolvedLevelIsRatedAndTheNextOneChosen) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  gm_->OnUseHint1();  // saved as a hint tile until the level is solved
+  Wait(0.7);
+  ASSERT_EQ(Stored("ans0"), "A");
+  TapAndSettle(PoolTile("B"));
+  EXPECT_TRUE(gm_->isGameOver);
+  EXPECT_EQ(Global::levelNumber[0], 2);
+  EXPECT_EQ(Stored("ans0"), "");
+  EXPECT_EQ(Global::answerStrings[0], "");
+  EXPECT_EQ(Global::currentLevelStars, 3);
+  EXPECT_EQ(Global::coinsEarned, 5);
+  EXPECT_EQ(gm_->moves, 1);
+  Wait(1.6);
+  EXPECT_EQ(MenuManager::instance->gameState, GameState::GameOver);
+}
+
+TEST_F(Board, ARetryKeepsTheStarsOfTheEarlierAttempt) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  Global::retryLevel = true;
+  Global::currentLevelStars = 3;
+  TapAndSettle(PoolTile("C"));
+  TapAndSettle(PoolTile("A"));  // one wrong row
+  TapAndSettle(SlotTile(0));
+  TapAndSettle(PoolTile("B"));
+  ASSERT_TRUE(gm_->isGameOver);
+  EXPECT_EQ(Global::prevLevelStars, 3);
+  EXPECT_EQ(Global::currentLevelStars, 2);
+  EXPECT_EQ(Global::coinsEarned, 3);
+  EXPECT_EQ(gm_->moves, 2);
+}
+
+TEST_F(Board, PauseStopsPlayAndIsRefusedOnceTheRowIsJudged) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  gm_->OnPause();
+  EXPECT_TRUE(gm_->isPaused);
+  EXPECT_TRUE(gm_->pausePanel->activeSelf());
+  float before = gm_->time;
+  // Pressing and sliding over a tile picks nothing up while paused.
+  qe::Input& in = qe::Input::Get();
+  in.pointer = PoolTile("A")->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  runner_->Frames(5);
+  EXPECT_EQ(gm_->beingDraged, nullptr);
+  in.pointerHeld = false;
+  in.pointerUp = true;
+  in.pointer = {5, 1275};  // off every button
+  runner_->Frame();
+  Wait(0.5);
+  EXPECT_TRUE(gm_->isPaused);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", ""}));
+  EXPECT_EQ(gm_->time, before) << "the level timer stands still";
+  gm_->OnResume();
+  EXPECT_FALSE(gm_->isPaused);
+  EXPECT_FALSE(gm_->pausePanel->activeSelf());
+
+  TapAndSettle(PoolTile("A"));
+  TapAndSettle(PoolTile("B"));
+  ASSERT_TRUE(gm_->isGameOver);
+  gm_->OnPause();
+  EXPECT_FALSE(gm_->isPaused);
+  EXPECT_FALSE(gm_->pausePanel->activeSelf());
+}
+
+// ---- the board
+
+int TilesUnder(qe::Node* n) {
+  int count = 0;
+  for (auto& child : n->children()) {
+    if (child->GetComponent<ItemEmoji>()) ++count;
+    count += TilesUnder(child.get());
+  }
+  return count;
+}
+
+TEST_F(Board, TwoStartsInARowLeaveOneBoard) {
+  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X"});
+  Play();
+  gm_->StartGame();
+  gm_->StartGame();
+  Wait(2.2);
+  EXPECT_EQ(gm_->answerContainer->childCount(), 3);
+  EXPECT_EQ(gm_->optionsContainer->childCount(), 4);
+  EXPECT_EQ(int(gm_->answerBlocks.size()), 3);
+  EXPECT_EQ(TilesUnder(gm_->answerContainer), 0);
+  EXPECT_EQ(TilesUnder(gm_->optionsContainer), 4);
+}
+
+TEST_F(Board, LeavingWhileATileFliesLeavesNoStrayTileOnTheNextBoard) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  Tap(PoolTile("A"));  // flying into slot 0
+  ASSERT_TRUE(gm_->isInsertAns);
+  MenuManager::instance->ChangeState(GameState::MainMenu);
+  runner_->Frames(2);
+  MenuManager::instance->ChangeState(GameState::Game);
+  Wait(2.2);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", ""}));
+  EXPECT_EQ(TilesUnder(gm_->canvasTrans), 0);
+  EXPECT_EQ(TilesUnder(gm_->optionsContainer), 3);
+  EXPECT_FALSE(gm_->isInsertAns);
+}
+
+}  // namespace
