@@ -1,5 +1,7 @@
 #include "scene/DriverHooks.h"
 
+#include "PopupsReport.h"
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -75,7 +77,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
   return {{"gameState", mm ? int(mm->gameState) : 0},
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},
-          {"popups", nlohmann::json::array()},
+          {"popups", popups::VisiblePopups()},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"panels", panels}};
 }
