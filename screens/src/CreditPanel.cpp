@@ -1,0 +1,52 @@
+#include "screens/CreditPanel.h"
+
+#include "MenuShared.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/ui/Text.h"
+#include "services/GameConfig.h"
+#include "shell/MenuManager.h"
+
+namespace {
+
+// A role and its people, one per line, then a blank line.
+std::string Group(const std::string& role, std::initializer_list<const char*> names) {
+  std::string s = role + "\n";
+  for (const char* n : names) s += std::string(n) + "\n";
+  return s + "\n";
+}
+
+}  // namespace
+
+std::string CreditPanel::CreditsText(const std::string& version, const std::string& supportEmail) {
+  std::string text = "<size=45>Pebblebright Games</size>\n\n";
+  text += Group("Founder & CEO", {"Maren Holloway"});
+  text += Group("Game Design & Product Director", {"Tobias Arkwright"});
+  text += "Lead Developers\nPriya Castellan\nJonas Wilder\n\nDeveloper\nElif Moreau\nKai Brennan\n";
+  text += "\n\nQuality Assurance\nRosa Lindqvist\n\nArt\nNadia Fenwick\nOwen Tarrant\n";
+  text += "Emoji art: Noto Color Emoji, Google (SIL Open Font License)\n\n";
+  text += "Audio\nsounds.pebblebright.example\nmusic.pebblebright.example\nstudio.pebblebright.example/audio\n\n";
+  text += "Quibbly \u00a9 Pebblebright Games.\nAll rights reserved.\n\nVersion ";
+  text += version;
+  text += "\n\nWe hope you are having fun playing Quibbly.\nFor any feedback / queries / suggestions please\n"
+          "write to us: " + supportEmail;
+  return text;
+}
+
+void CreditPanel::Awake() {
+  if (creditText) creditText->text = CreditsText(qe::Platform::Get().appVersion, GameConfig::Get().supportEmail());
+  if (contentTrans) contentTrans->rect.anchoredPosition = {0, -767};
+}
+
+void CreditPanel::OnEnable() {
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnClose(); });
+}
+
+void CreditPanel::OnClose() {
+  if (MenuManager::instance) MenuManager::instance->PopButton();
+  menus::PlayButtonSound();
+  node()->SetActive(false);
+  if (!setingsPanel && scene()) setingsPanel = scene()->Find("SettingsPanel", true);
+  if (setingsPanel) setingsPanel->SetActive(true);
+}
