@@ -46,6 +46,8 @@ void PopupWithImage::setPopUpOk(qe::Color bgColor, const std::string& titleText,
   const qe::Color textColor = bgColor == qe::Color::White() ? qe::Color::Black() : qe::Color::White();
   for (qe::Text* t : {popupText, iconText, bottomText})
     if (t) t->color = textColor;
+  // The title keeps its own colour on white and would vanish on a coloured card.
+  if (popupTitleText && textColor == qe::Color::White()) popupTitleText->color = textColor;
   if (popupBgImage) popupBgImage->color = bgColor;
   if (noButton) noButton->node()->SetActive(false);
   popup::PlayPopupSound();
