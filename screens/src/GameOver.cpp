@@ -35,6 +35,14 @@ constexpr int kRatingLevel = 15;  // completed levels in a run before the rating
 
 int& CurrentCounter() { return Global::levelNumber[Global::stageNumber]; }
 
+// Puzzle play's controller: its instance, or the one on the state controller's
+// game panel when that panel has not woken yet.
+GameMnager* Game() {
+  if (GameMnager::instance) return GameMnager::instance;
+  MenuManager* mm = MenuManager::instance;
+  return mm && mm->gamePanel ? mm->gamePanel->GetComponent<GameMnager>() : nullptr;
+}
+
 void PlayButtonSound() {
   if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
 }
@@ -57,7 +65,7 @@ void GameOver::OnEnable() {
     mm->stackbuttons.clear();
     mm->PushButton([this] { EscapeHome(); });
   }
-  if (GameMnager::instance) GameMnager::instance->allButtonsintaractable = true;
+  if (GameMnager* gm = Game()) gm->allButtonsintaractable = true;
   mVideoBtnClicked = false;
   ShowTimeAndCoins();
   currentStage = Global::stageNumber;
@@ -88,7 +96,7 @@ void GameOver::Update() {
 
 void GameOver::ShowTimeAndCoins() {
   if (coinsText) coinsText->text = std::to_string(Global::coinsEarned);
-  float seconds = GameMnager::instance ? GameMnager::instance->time : 0;
+  float seconds = Game() ? Game()->time : 0;
   if (timeTaken) timeTaken->text = GameOverRules::TimeTakenText(seconds);
   if (levelText) levelText->text = "LEVEL " + std::to_string(CurrentCounter() - 1);
 }
@@ -161,11 +169,12 @@ void GameOver::ReportLevel(int overallLevel) {
 }
 
 // A stage/level pair counts once toward the solo leaderboard, even when the
-// stage is replayed later.
+// stage is replayed later. The key names the level just solved, as the
+// leaderboard's first-start count of earlier progress does.
 void GameOver::CountForLeaderboard() {
   qe::SettingsStore* store = Global::Store();
   if (!store) return;
-  std::string key = GameOverRules::LevelKey(Global::stageNumber, CurrentCounter());
+  std::string key = GameOverRules::LevelKey(Global::stageNumber, CurrentCounter() - 1);
   if (store->HasKey(key)) return;
   store->SetInt(key, 1);
   int count = store->GetInt("SoloGamePlay_Level_Completed", 0) + 1;
@@ -251,7 +260,7 @@ void GameOver::OnNext() {
 }
 
 void GameOver::AllLevelsCompleted() {
-  if (GameMnager::instance) GameMnager::instance->mAllLevelCompletedPopup = true;
+  if (GameMnager* gm = Game()) gm->mAllLevelCompletedPopup = true;
   if (MenuManager::instance) MenuManager::instance->ChangeState(GameState::MainMenu);
   AnalyticsManager::LogEvent("AllLevelsCompleted", "coins", Global::coins);
 }
