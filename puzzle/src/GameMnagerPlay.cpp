@@ -80,7 +80,9 @@ void GameMnager::HandlePointer() {
       MoveToPointer(tile);
     }
   } else if (!in.pointerHeld || !allButtonsintaractable) {
-    if (in.pointerUp && allButtonsintaractable) ReleaseSteps();
+    // A drag whose release came while play was stopped (a pause or a popup) ends
+    // on the first frame of play again, where the pointer was lifted.
+    if ((in.pointerUp || (beingDraged && !in.pointerHeld)) && allButtonsintaractable) ReleaseSteps();
   } else if (beingDraged) {
     MoveToPointer(beingDraged);
   } else if (ItemEmoji* tile = tileUnder()) {

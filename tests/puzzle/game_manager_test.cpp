@@ -151,6 +151,15 @@ class Board : public ::testing::Test {
   GameMnager* gm_ = nullptr;
 };
 
+int TilesUnder(qe::Node* n) {
+  int count = 0;
+  for (auto& child : n->children()) {
+    if (child->GetComponent<ItemEmoji>()) ++count;
+    count += TilesUnder(child.get());
+  }
+  return count;
+}
+
 // ---- saved hints
 
 TEST_F(Board, SavedHintsComeBackFromTheFirstHoldersStillHoldingTheirTiles) {
@@ -405,16 +414,29 @@ TEST_F(Board, PauseStopsPlayAndIsRefusedOnceTheRowIsJudged) {
   EXPECT_FALSE(gm_->pausePanel->activeSelf());
 }
 
-// ---- the board
-
-int TilesUnder(qe::Node* n) {
-  int count = 0;
-  for (auto& child : n->children()) {
-    if (child->GetComponent<ItemEmoji>()) ++count;
-    count += TilesUnder(child.get());
-  }
-  return count;
+TEST_F(Board, ADragCutShortByAPauseEndsWhereThePointerWasLifted) {
+  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  Play();
+  qe::Input& in = qe::Input::Get();
+  in.pointer = PoolTile("A")->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  runner_->Frames(3);
+  ASSERT_NE(gm_->beingDraged, nullptr);
+  gm_->PauseGame();  // a popup opens over play mid-drag
+  in.pointer = gm_->answerBlocks[1].blockTrans->CanvasRect().Center();
+  runner_->Frame();
+  in.pointerHeld = false;
+  in.pointerUp = true;
+  runner_->Frame();
+  Wait(0.3);
+  gm_->ResumeGame();
+  Wait(0.7);
+  EXPECT_EQ(gm_->beingDraged, nullptr) << "no tile is left hanging on the canvas";
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", "A"}));
+  EXPECT_EQ(TilesUnder(gm_->canvasTrans), 0);
 }
+
+// ---- the board
 
 TEST_F(Board, TwoStartsInARowLeaveOneBoard) {
   WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X"});
