@@ -1,5 +1,6 @@
 #include "scene/DriverHooks.h"
 
+#include "MenuDriver.h"
 #include "PopupsReport.h"
 
 #include "engine/Node.h"
@@ -74,15 +75,18 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
     for (const char* name : {"pausePanel", "GameOver"})
       if (qe::Node* n = GameMnager::instance->node()->Find(name); n && n->activeInHierarchy())
         panels.push_back(name);
+  nlohmann::json visible = popups::VisiblePopups();
+  menu::ReportFestivePopup(visible);
   return {{"gameState", mm ? int(mm->gameState) : 0},
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},
-          {"popups", popups::VisiblePopups()},
+          {"popups", visible},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"panels", panels}};
 }
 
 qe::Node* GameTarget(const std::string& kind, int index, std::string& why) {
+  if (kind == "stage") return menu::StageTarget(index, why);
   GameMnager* gm = GameMnager::instance;
   if (!gm || !gm->node()->activeInHierarchy()) {
     why = kind + ":" + std::to_string(index) + ": no board is showing";
@@ -105,6 +109,6 @@ qe::Node* GameTarget(const std::string& kind, int index, std::string& why) {
     const AnswerBlock& b = gm->answerBlocks[index];
     return b.item ? b.item->node() : b.blockTrans;
   }
-  why = "unknown target kind '" + kind + "' (pool:N, slot:N)";
+  why = "unknown target kind '" + kind + "' (pool:N, slot:N, stage:N)";
   return nullptr;
 }

@@ -12,25 +12,12 @@
 #include "progress/Global.h"
 #include "puzzle/FallingAnimation.h"
 #include "puzzle/GameMnager.h"
-#include "scene/StartScene.h"
 #include "scene/UiFactory.h"
 #include "shell/MenuManager.h"
 #include "shell/Popups.h"
 #include "shell/SoundManager.h"
 
 namespace {
-
-// Checks for the free gift every 2 s while its screen shows (the stand-in title
-// screen; the main menu does its own).
-class GiftCheck : public qe::Component {
- public:
-  void OnEnable() override {
-    InvokeRepeating("gift", 2, 2, [this] {
-      if (node()->activeInHierarchy()) Global::CheckFreeCoins();
-    });
-  }
-  void OnDisable() override { CancelInvoke("gift"); }
-};
 
 FallingAnimation* BuildBurst(qe::Node* canvas) {
   qe::Node* n = ui::Box(canvas, "FallingAnimation", {0, 0}, {768, 1024});
@@ -46,23 +33,6 @@ FallingAnimation* BuildBurst(qe::Node* canvas) {
   ui::AddImage(coin, "Art/UI/coin")->raycastTarget = false;
   fall->coins.push_back(coin);
   return fall;
-}
-
-// The stand-in title screen: Play starts the current stage's next level.
-qe::Node* StandInMainMenu(qe::Scene& scene, qe::Node* canvas, MenuManager* mm) {
-  qe::Button* play = BuildTitlePanel(scene, canvas);
-  play->AddListener([mm] {
-    if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
-    // The controller registers its instance only when the game panel first wakes,
-    // so on the first Play it is reached through the panel.
-    if (auto* gm = mm->gamePanel ? mm->gamePanel->GetComponent<GameMnager>() : nullptr) gm->gameType = "Single";
-    if (FallingAnimation::instace) FallingAnimation::instace->EmojiRain();
-    mm->ChangeState(GameState::Game);
-  });
-  qe::Node* title = canvas->Find("MainMenu");
-  title->AddComponent<GiftCheck>();
-  title->SetActive(false);
-  return title;
 }
 
 void WireMenuManager(MenuManager* mm, GameMnager* gm) {
@@ -97,7 +67,6 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   auto* mm = controller->AddComponent<MenuManager>();
 
   mm->mainMenu = BuildMainMenu(scene, canvas, resources);
-  if (!mm->mainMenu) mm->mainMenu = StandInMainMenu(scene, canvas, mm);
   mm->stageMenu = BuildStageMenu(scene, canvas, resources);
   GameMnager* gm = BuildGamePanel(scene, canvas, resources);
   BuildTutorial(scene, gm->node(), resources);

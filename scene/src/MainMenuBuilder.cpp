@@ -5,6 +5,7 @@
 #include "MenuWidgets.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "scene/UiFactory.h"
 #include "screens/MainMenu.h"
 #include "screens/StageMenu.h"
+#include "services/GameConfig.h"
 #if __has_include("shell/PopupText.h")
 #include "shell/PopupText.h"
 #define QUIBBLY_MENU_TOAST 1
@@ -92,7 +94,8 @@ void AddButtonRow(MainMenu* mm, qe::Node* menu) {
 
 }  // namespace
 
-qe::Node* BuildMainMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources&) {
+qe::Node* BuildMainMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources) {
+  GameConfig::Load(resources, qe::Platform::Get().dataDir);
   qe::Node* menu = ui::Panel(canvas, "MainMenu");
   menu->SetActive(false);
   ui::AddImage(menu, "Art/Backgrounds/menu");
