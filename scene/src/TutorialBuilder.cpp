@@ -6,8 +6,6 @@
 #include "engine/AnimationClip.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -222,19 +220,6 @@ void BuildSoundSwitch(SettingsPanel* sp, qe::Node* card) {
   sp->soundToggle = toggle;
 }
 
-// The store page and support address come from the game's configuration when
-// it names them.
-void ReadLinks(SettingsPanel* sp, const qe::Resources& resources) {
-  if (!resources.Find("config/config")) return;
-  std::string error;
-  auto config = resources.LoadJsonValue("config/config", &error);
-  if (!config || !config->is_object()) return;
-  for (const char* key : {"storeLink", "storeUrl", "storePageLink"})
-    if (config->contains(key) && (*config)[key].is_string()) sp->storeLink = (*config)[key];
-  for (const char* key : {"supportEmail", "feedbackEmail"})
-    if (config->contains(key) && (*config)[key].is_string()) sp->supportEmail = (*config)[key];
-}
-
 }  // namespace
 
 qe::Node* BuildTutorial(qe::Scene&, qe::Node* gamePanel, const qe::Resources&) {
@@ -247,7 +232,7 @@ qe::Node* BuildTutorial(qe::Scene&, qe::Node* gamePanel, const qe::Resources&) {
   return panel;
 }
 
-qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources& resources) {
+qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources&) {
   qe::Node* panel = ui::Panel(canvas, "SettingsPanel");
   panel->SetActive(false);
   ui::AddImage(panel, "", kBackdrop);
@@ -267,6 +252,5 @@ qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources& 
   sp->rateButton = rate->node();
   sp->feedbackButton = feedback->node();
   sp->creditPanel = canvas->FindDeep("CreditPanel");
-  ReadLinks(sp, resources);
   return panel;
 }

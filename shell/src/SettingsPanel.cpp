@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "progress/Global.h"
+#include "services/GameConfig.h"
 #include "shell/MenuManager.h"
 #include "shell/SoundManager.h"
 
@@ -17,10 +18,6 @@ void ButtonSound() {
   if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
 }
 }  // namespace
-
-std::string SettingsPanel::StorePageLink(const std::string& packageIdentifier) {
-  return "market://details?id=" + packageIdentifier;
-}
 
 std::string SettingsPanel::EscapeURL(const std::string& text) {
   std::string out;
@@ -80,14 +77,18 @@ void SettingsPanel::OnSoundToggle() {
   ShowSoundText();
 }
 
+// A store link opens the store's web page where the device has no store.
 void SettingsPanel::OnRateApp() {
   ButtonSound();
-  qe::Platform::Get().OpenURL(storeLink.empty() ? StorePageLink(qe::Platform::Get().packageIdentifier) : storeLink);
+  const GameConfig& config = GameConfig::Get();
+  qe::Platform::Get().OpenURL(config.LinkForDevice(storeLink.empty() ? config.StorePageLink() : storeLink));
 }
 
 void SettingsPanel::OnFeedBack() {
   ButtonSound();
-  qe::Platform::Get().OpenURL(FeedbackLink(supportEmail, productName));
+  const GameConfig& config = GameConfig::Get();
+  qe::Platform::Get().OpenURL(FeedbackLink(supportEmail.empty() ? config.supportEmail() : supportEmail,
+                                           productName.empty() ? config.productName() : productName));
 }
 
 // The credits take the panel's place; its back entry goes with it, so the back

@@ -18,11 +18,9 @@ class SettingsPanel : public qe::Component {
   qe::Text* soundTextObject = nullptr;
   qe::Node* creditPanel = nullptr;  // found by its name when not wired
   qe::Node *rateButton = nullptr, *feedbackButton = nullptr;
-  // Settings: the store page to rate on (the package's page when empty), the
-  // support address and the product name.
-  std::string storeLink;
-  std::string supportEmail = "support@quibbly.app";
-  std::string productName = "Quibbly";
+  // The store page, support address and product name; empty ones come from the
+  // game's configuration.
+  std::string storeLink, supportEmail, productName;
 
   void Awake() override;
   void OnEnable() override;
@@ -33,8 +31,6 @@ class SettingsPanel : public qe::Component {
   void OnFeedBack();
   void OnCredit();
 
-  // "market://details?id=" followed by the package identifier.
-  static std::string StorePageLink(const std::string& packageIdentifier);
   // mailto: with the escaped address and subject "Feedback on <product>".
   static std::string FeedbackLink(const std::string& address, const std::string& product);
   // Percent-escapes everything but letters, digits and "-_.~".
