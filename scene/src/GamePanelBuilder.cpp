@@ -76,9 +76,11 @@ void BuildHeader(GameMnager* gm, GamePanelUI* ui, qe::Node* panel) {
   coinPanel->rect.pivot = {1, 0.5f};
   coinPanel->rect.anchoredPosition = {-20, 0};
   coinPanel->rect.sizeDelta = {230, 72};
-  ui::AddImage(coinPanel, "Art/UI/coin_box")->preserveAspect = true;
+  // The coin header of the whole game shows the balance over this spot; the
+  // panel keeps the room for it and a text the controller keeps in step.
   qe::Node* coins = ui::Box(coinPanel, "coinText", {6, 0}, {120, 60});
   gm->coinText = ui::AddLabel(coins, "20", 38);
+  coins->SetActive(false);
   qe::Node* pausePanel = header->AddChild("headPausePanel");
   pausePanel->rect.sizeDelta = {200, 90};
   pausePanel->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 10;

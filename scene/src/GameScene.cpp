@@ -1,7 +1,6 @@
 #include "scene/GameScene.h"
 
 #include "GamePanelBuilder.h"
-#include "GiftPopup.h"
 #include "LevelCompletePanel.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
@@ -74,7 +73,6 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   if (!mm->gameOver) mm->gameOver = BuildLevelCompletePanel(scene, canvas);
   BuildSettingsPanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
-  if (!mm->header) BuildGiftPopup(canvas);
   BuildBurst(canvas);
   WireMenuManager(mm, gm);
   controller->SetActive(true);
