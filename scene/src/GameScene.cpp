@@ -1,7 +1,6 @@
 #include "scene/GameScene.h"
 
 #include "GamePanelBuilder.h"
-#include "LevelCompletePanel.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -70,7 +69,6 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   GameMnager* gm = BuildGamePanel(scene, canvas, resources);
   BuildTutorial(scene, gm->node(), resources);
   mm->gameOver = BuildResultScreen(scene, canvas, resources);
-  if (!mm->gameOver) mm->gameOver = BuildLevelCompletePanel(scene, canvas);
   BuildSettingsPanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
   BuildBurst(canvas);
