@@ -237,14 +237,14 @@ qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources&)
   panel->SetActive(false);
   ui::AddImage(panel, "", kBackdrop);
   auto* sp = panel->AddComponent<SettingsPanel>();
-  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 820});
+  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 720});
   Card(card);
-  ui::AddLabel(ui::Box(card, "title", {0, 310}, {440, 90}), "Settings", 64, kTitle);
+  ui::AddLabel(ui::Box(card, "title", {0, 284}, {440, 90}), "Settings", 64, kTitle);
   BuildSoundSwitch(sp, card);
   qe::Button* rate = SettingsButton(card, "rateButton", 40, "Art/UI/button_orange", "glowing_star", "Rate Us");
   qe::Button* feedback = SettingsButton(card, "feedbackButton", -90, "Art/UI/button_purple", "envelope", "Feedback");
   qe::Button* credits = SettingsButton(card, "creditsButton", -220, "Art/UI/button_green", "scroll", "Credits");
-  qe::Button* close = ui::AddButton(card, "closeButton", {246, 366}, {96, 96}, "Art/UI/button_red", "X", 48);
+  qe::Button* close = ui::AddButton(card, "closeButton", {246, 316}, {96, 96}, "Art/UI/button_red", "X", 48);
   rate->AddListener([sp] { sp->OnRateApp(); });
   feedback->AddListener([sp] { sp->OnFeedBack(); });
   credits->AddListener([sp] { sp->OnCredit(); });
