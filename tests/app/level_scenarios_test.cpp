@@ -1,4 +1,5 @@
-// Whole levels through `quibbly --headless --script`: level 1 of the first stage
+// Whole levels through `quibbly --headless --script`, entered from the main menu
+// and the stage list: level 1 of the first stage
 // (DOGHOUSE = dog house) solved by taps and by drags, a hint kept across runs,
 // the solve bought, pause and resume, and a level file that is not there.
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@ namespace {
 
 // Far-future gift moment: the gift popup stays away and play is never paused by it.
 constexpr const char* kGiftNotDue = R"("dateTime": "662380416000000000")";
-// Into play on the title screen's Play; the board is built 1.9 s after the start.
-constexpr const char* kIntoPlay = "wait 0.5\nclick playButton\nwait 2.5\n";
+// Into play: Play on the main menu, the first stage in the stage list, and the
+// first level's how-to-play panel closed (it shows a second after the board).
+constexpr const char* kToStageList = "wait 0.5\nclick playButton\nwait 0.5\nclick stage:0\n";
+const std::string kIntoPlay = std::string(kToStageList) + "wait 3.5\nclick tutorialObject/closeButton\nwait 0.3\n";
 
 struct Result {
   int code = -1;
@@ -70,7 +73,7 @@ struct LevelScenario : ::testing::Test {
 
   // The pool order of level 1 for this seed, read from a first run.
   std::vector<std::string> Pool() {
-    Result r = Run(std::string(kIntoPlay) + "state\n");
+    Result r = Run(kIntoPlay + "state\n");
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<std::string> pool;
     if (r.states.size() == 1)
@@ -93,7 +96,7 @@ bool HasPanel(const json& state, const std::string& name) {
 TEST_F(LevelScenario, SolvedByTappingEndsWithThreeStars) {
   auto pool = Pool();
   ASSERT_EQ(pool.size(), 16u);
-  Result r = Run(std::string(kIntoPlay) + "state\nclick " + At(pool, "house") + "\nclick " + At(pool, "dog") +
+  Result r = Run(kIntoPlay + "state\nclick " + At(pool, "house") + "\nclick " + At(pool, "dog") +
                  "\nwait 0.8\nstate\nwait 2\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.states.size(), 3u);
@@ -115,7 +118,7 @@ TEST_F(LevelScenario, SolvedByTappingEndsWithThreeStars) {
 
 TEST_F(LevelScenario, SolvedByDraggingAfterAWrongRowEndsWithTwoStars) {
   auto pool = Pool();
-  Result r = Run(std::string(kIntoPlay) + "drag " + At(pool, "cat") + " slot:0\nwait 0.7\n" +
+  Result r = Run(kIntoPlay + "drag " + At(pool, "cat") + " slot:0\nwait 0.7\n" +
                  "drag " + At(pool, "house") + " slot:1\nwait 0.7\nstate\n" +
                  "drag " + At(pool, "dog") + " slot:0\nwait 0.8\nstate\nwait 2\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -138,13 +141,13 @@ TEST_F(LevelScenario, SolvedByDraggingAfterAWrongRowEndsWithTwoStars) {
 
 TEST_F(LevelScenario, AHintTileIsBackInItsSlotAfterARestart) {
   Prefs(R"("Coins": 30)");
-  Result first = Run(std::string(kIntoPlay) + "click hint1Button\nwait 1\nstate\nquit\n");
+  Result first = Run(kIntoPlay + "click hint1Button\nwait 1\nstate\nquit\n");
   ASSERT_EQ(first.code, 0) << first.err;
   ASSERT_EQ(first.states.size(), 1u);
   EXPECT_EQ(first.states[0]["game"]["slots"][0], "dog");
   EXPECT_EQ(first.states[0]["global"]["coins"], 20);
 
-  Result second = Run(std::string(kIntoPlay) + "state\nprefs\n", false);
+  Result second = Run(kIntoPlay + "state\nprefs\n", false);
   ASSERT_EQ(second.code, 0) << second.err;
   ASSERT_EQ(second.states.size(), 2u);
   const json& back = second.states[0];
@@ -158,7 +161,7 @@ TEST_F(LevelScenario, AHintTileIsBackInItsSlotAfterARestart) {
 
 TEST_F(LevelScenario, TheBoughtSolveFillsTheRowAndRatesThreeStars) {
   Prefs(R"("Coins": 200)");
-  Result r = Run(std::string(kIntoPlay) + "click hintSolveButton\nwait 1\nstate\nprefs\nwait 2\nstate\n");
+  Result r = Run(kIntoPlay + "click hintSolveButton\nwait 1\nstate\nprefs\nwait 2\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.states.size(), 3u);
   const json& solved = r.states[0];
@@ -174,7 +177,7 @@ TEST_F(LevelScenario, TheBoughtSolveFillsTheRowAndRatesThreeStars) {
 
 TEST_F(LevelScenario, PauseAndResumeByButtonsAndByTheBackKey) {
   auto pool = Pool();
-  Result r = Run(std::string(kIntoPlay) + "click pauseButton\nstate\nclick resumeButton\nstate\n" +
+  Result r = Run(kIntoPlay + "click pauseButton\nstate\nclick resumeButton\nstate\n" +
                  "key back\nstate\nkey back\nstate\nclick " + At(pool, "dog") + "\nwait 0.7\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.states.size(), 5u);
@@ -191,12 +194,11 @@ TEST_F(LevelScenario, PauseAndResumeByButtonsAndByTheBackKey) {
 }
 
 TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
-  // The last stage finished: its next file, 1401, does not exist.
-  Prefs(R"("stageNumber": 13, "LevelS14": 101)");
-  Result r = Run("wait 0.5\nclick playButton\nwait 1\nstate\nnode notice\nwait 3\nstate\n"
-                 "click playButton\nwait 4\nstate\n");
+  // A level counter of 0 names file 0, which does not exist.
+  Prefs(R"("Level": 0)");
+  Result r = Run(std::string(kToStageList) + "wait 1.5\nstate\nnode notice\nwait 3\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
-  ASSERT_EQ(r.states.size(), 4u) << r.err;
+  ASSERT_EQ(r.states.size(), 3u) << r.err;
   EXPECT_EQ(r.states[0]["gameState"], 1);
   EXPECT_EQ(r.states[0]["game"]["slots"], json::array());
   const json& notice = r.states[1];
@@ -204,8 +206,7 @@ TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
   EXPECT_NE(notice["text"].get<std::string>().find("could not be loaded"), std::string::npos) << notice;
   EXPECT_EQ(r.states[2]["gameState"], 0);
   EXPECT_TRUE(HasPanel(r.states[2], "MainMenu"));
-  EXPECT_EQ(r.states[3]["gameState"], 0) << "a second try fails the same way";
-  EXPECT_NE(r.err.find("Level1401"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Levels/Level0"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ namespace {
 
 using Words = std::vector<std::vector<std::string>>;
 
+// Level 4 of the first stage: no tutorial stops play there.
+constexpr int kLevel = 4;
 // The gift stays far in the future, so its popup never pauses play.
 constexpr const char* kGiftNotDue = "662380416000000000";  // 2100-01-01
 
@@ -53,6 +55,7 @@ class Board : public ::testing::Test {
     store_ = std::make_unique<qe::SettingsStore>(dir_ / "data" / qe::SettingsStore::kFileName);
     store_->SetString("dateTime", kGiftNotDue);
     store_->SetInt("Coins", 100);
+    store_->SetInt("Level", kLevel);
   }
 
   void TearDown() override {
@@ -163,7 +166,7 @@ int TilesUnder(qe::Node* n) {
 // ---- saved hints
 
 TEST_F(Board, SavedHintsComeBackFromTheFirstHoldersStillHoldingTheirTiles) {
-  WriteLevel(1, {{{"B", "A", "B"}, {"C"}}}, {"D"});
+  WriteLevel(kLevel, {{{"B", "A", "B"}, {"C"}}}, {"D"});
   store_->SetInt("ansStage", 0);
   store_->SetString("ans0", "B");
   store_->SetInt("ansH0", 1);
@@ -185,7 +188,7 @@ TEST_F(Board, SavedHintsComeBackFromTheFirstHoldersStillHoldingTheirTiles) {
 }
 
 TEST_F(Board, OneSavedHintTakesTheFirstOfTwoCopies) {
-  WriteLevel(1, {{{"B", "B"}}}, {"D"});
+  WriteLevel(kLevel, {{{"B", "B"}}}, {"D"});
   store_->SetInt("ansStage", 0);
   store_->SetString("ans0", "B");
   store_->SetInt("ansH0", 1);
@@ -196,7 +199,7 @@ TEST_F(Board, OneSavedHintTakesTheFirstOfTwoCopies) {
 }
 
 TEST_F(Board, SavedHintsOfAnotherStageStayOut) {
-  WriteLevel(1, {{{"A", "B"}}}, {"D"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"D"});
   store_->SetInt("ansStage", 3);
   store_->SetString("ans0", "A");
   store_->SetInt("ansH0", 1);
@@ -207,7 +210,7 @@ TEST_F(Board, SavedHintsOfAnotherStageStayOut) {
 // ---- the answer check
 
 TEST_F(Board, AWrongFullRowShakesOncePerFilling) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C", "D"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C", "D"});
   Play();
   TapAndSettle(PoolTile("C"));
   TapAndSettle(PoolTile("D"));
@@ -242,7 +245,7 @@ TEST_F(Board, AWrongFullRowShakesOncePerFilling) {
 // ---- hints and the solve
 
 TEST_F(Board, HintsFillTheFirstSlotThatDoesNotFitWithWhatItsWordLacks) {
-  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+  WriteLevel(kLevel, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
   Play();
   gm_->OnUseHint1();
   Wait(0.7);
@@ -259,7 +262,7 @@ TEST_F(Board, HintsFillTheFirstSlotThatDoesNotFitWithWhatItsWordLacks) {
 }
 
 TEST_F(Board, AHintSendsAWrongTileBackToThePool) {
-  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+  WriteLevel(kLevel, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
   Play();
   TapAndSettle(PoolTile("X"));
   TapAndSettle(PoolTile("B"));
@@ -273,7 +276,7 @@ TEST_F(Board, AHintSendsAWrongTileBackToThePool) {
 }
 
 TEST_F(Board, AHintTakesTheLaterOfTwoCopiesInPoolOrder) {
-  WriteLevel(1, {{{"A", "B"}}}, {"A", "C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"A", "C"});
   Play();
   gm_->OnUseHint1();
   Wait(0.7);
@@ -283,7 +286,7 @@ TEST_F(Board, AHintTakesTheLaterOfTwoCopiesInPoolOrder) {
 }
 
 TEST_F(Board, HintAndSolveAreIgnoredWhileATileFliesIntoTheLastSlot) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   TapAndSettle(PoolTile("A"));
   Tap(PoolTile("C"));  // on its way into the last slot, to be judged wrong
@@ -307,7 +310,7 @@ TEST_F(Board, TheSolveCosts99Coins) {
     SCOPED_TRACE(std::to_string(c.coins) + " coins");
     TearDown();
     SetUp();
-    WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
+    WriteLevel(kLevel, {{{"A", "B"}, {"C"}}}, {"X", "Y"});
     store_->SetInt("Coins", c.coins);
     Play();
     TapAndSettle(PoolTile("X"));  // a wrong tile the solve has to evict
@@ -329,7 +332,7 @@ TEST_F(Board, TheSolveCosts99Coins) {
 }
 
 TEST_F(Board, AHintWithTooFewCoinsIsRefusedButRecordedAsTried) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   store_->SetInt("Coins", 9);
   Play();
   gm_->OnUseHint1();
@@ -348,14 +351,14 @@ TEST_F(Board, AHintWithTooFewCoinsIsRefusedButRecordedAsTried) {
 // ---- level end and pause
 
 TEST_F(Board, ASolvedLevelIsRatedAndTheNextOneChosen) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   gm_->OnUseHint1();  // saved as a hint tile until the level is solved
   Wait(0.7);
   ASSERT_EQ(Stored("ans0"), "A");
   TapAndSettle(PoolTile("B"));
   EXPECT_TRUE(gm_->isGameOver);
-  EXPECT_EQ(Global::levelNumber[0], 2);
+  EXPECT_EQ(Global::levelNumber[0], kLevel + 1);
   EXPECT_EQ(Stored("ans0"), "");
   EXPECT_EQ(Global::answerStrings[0], "");
   EXPECT_EQ(Global::currentLevelStars, 3);
@@ -366,7 +369,7 @@ TEST_F(Board, ASolvedLevelIsRatedAndTheNextOneChosen) {
 }
 
 TEST_F(Board, ARetryKeepsTheStarsOfTheEarlierAttempt) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   Global::retryLevel = true;
   Global::currentLevelStars = 3;
@@ -382,7 +385,7 @@ TEST_F(Board, ARetryKeepsTheStarsOfTheEarlierAttempt) {
 }
 
 TEST_F(Board, PauseStopsPlayAndIsRefusedOnceTheRowIsJudged) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   gm_->OnPause();
   EXPECT_TRUE(gm_->isPaused);
@@ -415,7 +418,7 @@ TEST_F(Board, PauseStopsPlayAndIsRefusedOnceTheRowIsJudged) {
 }
 
 TEST_F(Board, ADragCutShortByAPauseEndsWhereThePointerWasLifted) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   qe::Input& in = qe::Input::Get();
   in.pointer = PoolTile("A")->CanvasRect().Center();
@@ -439,7 +442,7 @@ TEST_F(Board, ADragCutShortByAPauseEndsWhereThePointerWasLifted) {
 // ---- the board
 
 TEST_F(Board, TwoStartsInARowLeaveOneBoard) {
-  WriteLevel(1, {{{"A", "B"}, {"C"}}}, {"X"});
+  WriteLevel(kLevel, {{{"A", "B"}, {"C"}}}, {"X"});
   Play();
   gm_->StartGame();
   gm_->StartGame();
@@ -452,7 +455,7 @@ TEST_F(Board, TwoStartsInARowLeaveOneBoard) {
 }
 
 TEST_F(Board, LeavingWhileATileFliesLeavesNoStrayTileOnTheNextBoard) {
-  WriteLevel(1, {{{"A", "B"}}}, {"C"});
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
   Play();
   Tap(PoolTile("A"));  // flying into slot 0
   ASSERT_TRUE(gm_->isInsertAns);
