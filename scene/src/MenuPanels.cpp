@@ -17,7 +17,7 @@ constexpr float kCreditsHeight = 1534;  // the text's content; its top shows fir
 
 qe::Node* CreditScroll(qe::Node* card) {
   qe::Node* view = ui::Box(card, "creditScroll", {0, -50}, {600, 900});
-  ui::AddImage(view, "", qe::Color::Clear());
+  ui::AddImage(view, "", {1, 1, 1, 0.01f});  // catches drags between the rows
   auto* scroll = view->AddComponent<qe::ScrollRect>();
   qe::Node* content = view->AddChild("content");
   content->rect.anchorMin = content->rect.anchorMax = {0.5f, 1};
@@ -43,7 +43,7 @@ qe::Node* BuildCreditPanel(qe::Node* canvas) {
   credits->contentTrans = CreditScroll(card);
   qe::Node* text = ui::Panel(credits->contentTrans, "creditText");
   text->rect.sizeDelta = {-20, -20};
-  credits->creditText = ui::AddLabel(text, "", 28, kInk, "Fonts/Lato-Bold");
+  credits->creditText = ui::AddLabel(text, "", 26, kInk, "Fonts/Lato-Bold");
   credits->creditText->alignment = qe::Text::Align::UpperCenter;
   menu::CloseButton(card, "closeButton", {290, 520})->AddListener([credits] { credits->OnClose(); });
   return panel;

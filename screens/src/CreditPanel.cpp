@@ -25,9 +25,9 @@ std::string CreditPanel::CreditsText(const std::string& version, const std::stri
   text += Group("Game Design & Product Director", {"Tobias Arkwright"});
   text += "Lead Developers\nPriya Castellan\nJonas Wilder\n\nDeveloper\nElif Moreau\nKai Brennan\n";
   text += "\n\nQuality Assurance\nRosa Lindqvist\n\nArt\nNadia Fenwick\nOwen Tarrant\n";
-  text += "Emoji art: Noto Color Emoji, Google (SIL Open Font License)\n\n";
+  text += "Emoji art: Noto Color Emoji\n\n";
   text += "Audio\nsounds.pebblebright.example\nmusic.pebblebright.example\nstudio.pebblebright.example/audio\n\n";
-  text += "Quibbly \u00a9 Pebblebright Games.\nAll rights reserved.\n\nVersion ";
+  text += "Quibbly, copyright Pebblebright Games.\nAll rights reserved.\n\nVersion ";
   text += version;
   text += "\n\nWe hope you are having fun playing Quibbly.\nFor any feedback / queries / suggestions please\n"
           "write to us: " + supportEmail;
