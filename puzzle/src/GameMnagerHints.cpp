@@ -12,6 +12,7 @@
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/BackendManager.h"
+#include "shell/Header.h"
 #include "shell/MenuManager.h"
 
 namespace {
@@ -81,6 +82,7 @@ void GameMnager::OnUseHint1() {
     }
     Global::coins -= kHintPrice;
     if (coinText) coinText->text = std::to_string(Global::coins);
+    if (Header::instace) Header::instace->updateCoinText();
     Global::SaveData();
     BackendManager::Get().RemoveCoins(kHintPrice);
   }
@@ -137,6 +139,7 @@ void GameMnager::OnUseHintSolve() {
     Global::coins -= kSolvePrice;
     allButtonsintaractable = false;
     if (coinText) coinText->text = std::to_string(Global::coins);
+    if (Header::instace) Header::instace->updateCoinText();
     Global::SaveData();
     BackendManager::Get().RemoveCoins(kSolvePrice);
   }
