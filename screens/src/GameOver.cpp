@@ -1,5 +1,7 @@
 #include "screens/GameOver.h"
 
+#include "services/GameConfig.h"
+
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
@@ -152,7 +154,7 @@ void GameOver::AskForRating() {
       "Rate us",
       "We hope you are having fun playing Quibbly. Please boost us, by providing your Review and Rating on the "
       "game.",
-      [] { qe::Platform::Get().OpenURL("market://details?id=" + qe::Platform::Get().packageIdentifier); }, 240,
+      [] { qe::Platform::Get().OpenURL(GameConfig::Get().LinkForDevice("market://details?id=" + qe::Platform::Get().packageIdentifier)); }, 240,
       "Rate", true);
 }
 

@@ -252,8 +252,12 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
   float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   SDL_Color col = ToSdl(c);
   SDL_Vertex v[4];
+  // Unrotated quads snap to whole pixels so that the pieces of a sliced picture
+  // meet without hairline gaps at fractional scales.
+  bool axisAligned = q.toCanvas.b == 0 && q.toCanvas.c == 0;
   for (int i = 0; i < 4; ++i) {
     Vec2 p = canvas_.CanvasToWindow(q.toCanvas.Apply(corners[i]));
+    if (axisAligned) p = {std::round(p.x), std::round(p.y)};
     v[i].position = {p.x, p.y};
     v[i].color = col;
     v[i].tex_coord = {uv[i][0], uv[i][1]};
