@@ -138,6 +138,7 @@ void GameMnager::StartGame() {
 void GameMnager::LevelFileFailed(const std::string& why) {
   qe::LogError("level file " + LevelData::Path(LevelFileNumberToPlay()) + " cannot be played: " + why);
   isGameOver = true;  // nothing on the board to play
+  LoadingScreen::StopLoading();  // else the overlay stays up over every screen
   ShowNotice("This level could not be loaded.\nPlease try another one.");
   if (onLevelFailed) onLevelFailed();
 }

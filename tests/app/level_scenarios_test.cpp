@@ -196,9 +196,10 @@ TEST_F(LevelScenario, PauseAndResumeByButtonsAndByTheBackKey) {
 TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
   // A level counter of 0 names file 0, which does not exist.
   Prefs(R"("Level": 0)");
-  Result r = Run(std::string(kToStageList) + "wait 1.5\nstate\nnode notice\nwait 3\nstate\n");
+  Result r = Run(std::string(kToStageList) +
+                 "wait 1.5\nstate\nnode notice\nwait 3\nstate\nclick playButton\nwait 1\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
-  ASSERT_EQ(r.states.size(), 3u) << r.err;
+  ASSERT_EQ(r.states.size(), 4u) << r.err;
   EXPECT_EQ(r.states[0]["gameState"], 1);
   EXPECT_EQ(r.states[0]["game"]["slots"], json::array());
   const json& notice = r.states[1];
@@ -207,6 +208,8 @@ TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
   EXPECT_EQ(r.states[2]["gameState"], 0);
   EXPECT_TRUE(HasPanel(r.states[2], "MainMenu"));
   EXPECT_NE(r.err.find("Levels/Level0"), std::string::npos) << r.err;
+  // The menu still works afterwards: nothing of the failed level covers it.
+  EXPECT_TRUE(HasPanel(r.states[3], "StageMenu")) << r.states[3]["panels"];
 }
 
 }  // namespace
