@@ -65,6 +65,8 @@ nlohmann::json GameFields(GameMnager* gm) {
 
 }  // namespace
 
+void ReportSharePopups(nlohmann::json& popups);  // ShareBuilder.cpp
+
 nlohmann::json GameStateReport(qe::Scene& scene) {
   MenuManager* mm = MenuManager::instance;
   nlohmann::json panels = nlohmann::json::array();
@@ -77,6 +79,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
         panels.push_back(name);
   nlohmann::json visible = popups::VisiblePopups();
   menu::ReportFestivePopup(visible);
+  ReportSharePopups(visible);
   return {{"gameState", mm ? int(mm->gameState) : 0},
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},

@@ -19,3 +19,4 @@ qe::Node* BuildStageMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources
 // The tutorial panel and box over the game panel, and the settings panel.
 qe::Node* BuildTutorial(qe::Scene& scene, qe::Node* gamePanel, const qe::Resources& resources);
 qe::Node* BuildSettingsPanel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+qe::Node* BuildSharePanel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);  // share sheet, offer
