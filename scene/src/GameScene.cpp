@@ -73,6 +73,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildSharePanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
   BuildBurst(canvas);
+  BuildAds(scene, canvas, resources);
   WireMenuManager(mm, gm);
   controller->SetActive(true);
   mm->ChangeState(GameState::MainMenu);  // before the first frame

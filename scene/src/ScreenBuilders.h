@@ -20,3 +20,7 @@ qe::Node* BuildStageMenu(qe::Scene& scene, qe::Node* canvas, const qe::Resources
 qe::Node* BuildTutorial(qe::Scene& scene, qe::Node* gamePanel, const qe::Resources& resources);
 qe::Node* BuildSettingsPanel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
 qe::Node* BuildSharePanel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);  // share sheet, offer
+// The house-ad banner and video, and the wiring of the video rewards. Returns the banner.
+qe::Node* BuildAds(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The prize wheel popup and the spin buttons that open it.
+qe::Node* BuildWheel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);

@@ -27,7 +27,6 @@
 int GameOver::gameCompleteCount = 0;
 bool GameOver::ratePopup = false;
 int GameOver::currentStage = 0;
-bool GameOver::mVideoBtnClicked = false;
 std::function<void()> GameOver::requestRetryVideo;
 std::function<void()> GameOver::shareTimerUpdate;
 
@@ -68,7 +67,7 @@ void GameOver::OnEnable() {
     mm->PushButton([this] { EscapeHome(); });
   }
   if (GameMnager* gm = Game()) gm->allButtonsintaractable = true;
-  mVideoBtnClicked = false;
+  AdManager::Get().mVideoBtnClicked = false;
   ShowTimeAndCoins();
   currentStage = Global::stageNumber;
   isPopupActive = false;
@@ -239,8 +238,7 @@ void GameOver::RefreshVideoButton() {
 }
 
 void GameOver::OnRetryVideo() {
-  if (mVideoBtnClicked) return;
-  mVideoBtnClicked = true;
+  // The ad controller keeps the latch: no network leaves it clear.
   if (requestRetryVideo)
     requestRetryVideo();
   else
@@ -248,8 +246,9 @@ void GameOver::OnRetryVideo() {
 }
 
 void GameOver::OnNext() {
-  if (mVideoBtnClicked) return;
-  mVideoBtnClicked = true;
+  bool& latch = AdManager::Get().mVideoBtnClicked;
+  if (latch) return;
+  latch = true;
   Global::retryLevel = false;
   int last = Global::MAX_STAGES - 1;
   if (Global::stageNumber == last && Global::levelNumber[last] > Global::MAXLEVELS_FOR_STAGE)

@@ -38,9 +38,8 @@ class GameOver : public qe::Component {
   static int gameCompleteCount;
   static bool ratePopup;
   static int currentStage;
-  // The screen's one-choice latch: Next or the retry video, whichever comes first.
-  static bool mVideoBtnClicked;
-  // Starts the retry video (the advertising part installs it).
+  // Starts the retry video (the advertising part installs it). The screen's
+  // one-choice latch, Next or the retry video, is AdManager::mVideoBtnClicked.
   static std::function<void()> requestRetryVideo;
   // The share-for-coins timer's refresh (the rewards part installs it).
   static std::function<void()> shareTimerUpdate;
