@@ -1,0 +1,78 @@
+#include "rewards/SpinTimer.h"
+
+#include "engine/Ease.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "progress/Global.h"
+#include "rewards/SpinManager.h"
+#include "rewards/SpinRules.h"
+#include "shell/MenuManager.h"
+
+void SpinTimer::OnEnable() {
+  if (placeOnGameScreen) Place();
+  qe::SettingsStore* store = Global::Store();
+  if (store && !store->HasKey("freshlyActive")) store->SetString("freshlyActive", "true");
+  updateImage();
+}
+
+void SpinTimer::Place() {
+  MenuManager* mm = MenuManager::instance;
+  const bool match = mm && mm->isMultiplayerMatch && mm->isMultiplayerMatch();
+  const bool firstLevels = mm && mm->gameState == GameState::Game && Global::stageNumber == 0 &&
+                           Global::levelNumber[0] <= 3;
+  node()->rect.anchoredPosition = {match || firstLevels ? -100.f : -0.3f, 116.f};
+}
+
+void SpinTimer::Start() {
+  Invoke("WheelActive", 0.1, [this] { WheelActive(); });
+}
+
+void SpinTimer::WheelActive() {
+  MenuManager* mm = MenuManager::instance;
+  if (!SpinManager::SpinAvailable() || !mm || mm->gameState != GameState::MainMenu) return;
+  if (SpinManager::SpinsLeft() > 1 && spinbutton && node()->activeInHierarchy()) spinbutton->Click();
+}
+
+void SpinTimer::updateImage() {
+  qe::SettingsStore* store = Global::Store();
+  auto* image = spinbutton ? spinbutton->node()->GetComponent<qe::Image>() : nullptr;
+  if (SpinManager::SpinAvailable()) {
+    if (image) image->sprite = available;
+    if (store && store->GetString("freshlyActive") == "true" && SpinManager::SpinsLeft() == SpinRules::kBatch) {
+      store->SetString("freshlyActive", "false");
+      Nudge();
+    }
+  } else if (image) {
+    image->sprite = notavailable;
+  }
+}
+
+void SpinTimer::Nudge() {
+  if (!node()->scene() || !node()->activeInHierarchy()) return;
+  qe::Vec2 to = node()->rect.anchoredPosition;
+  to.x = nudgeX;
+  node()->scene()->tweens().Move(node(), to, 0.5f).SetEase(qe::Ease::InQuad).SetLoops(2, qe::LoopType::PingPong);
+}
+
+void SpinTimer::Update() {
+  qe::SettingsStore* store = Global::Store();
+  if (!store) return;
+  if (SpinManager::SpinAvailable()) {
+    if (text) text->text = "x " + std::to_string(SpinManager::SpinsLeft());
+  } else {
+    store->SetString("freshlyActive", "true");
+    Global::Moment due{};
+    Global::DecodeMoment(store->GetString("spinTime"), due);
+    if (text) text->text = SpinRules::Countdown(due, Global::now());
+  }
+  updateImage();
+}
+
+// The look is set again when the button shows; nothing reads the clock here,
+// so taking the scene down never reaches a clock that is already gone.
+void SpinTimer::OnDisable() {}
