@@ -70,6 +70,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildTutorial(scene, gm->node(), resources);
   mm->gameOver = BuildResultScreen(scene, canvas, resources);
   BuildSettingsPanel(scene, canvas, resources);
+  BuildWheel(scene, canvas, resources);
   BuildSharePanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
   BuildBurst(canvas);

@@ -46,7 +46,9 @@ struct LevelScenario : ::testing::Test {
 
   // The stored settings the next runs start from, besides the gift moment.
   void Prefs(const std::string& fields) {
-    std::ofstream(dir / "prefs.json") << "{" << kGiftNotDue << (fields.empty() ? "" : ", ") << fields << "}";
+    // One free spin left: the wheel does not open by itself over the menu.
+    std::ofstream(dir / "prefs.json") << "{" << kGiftNotDue << R"(, "TotalSpinsLeft": 1)"
+                                      << (fields.empty() ? "" : ", ") << fields << "}";
   }
 
   Result Run(const std::string& script, bool withPrefs = true) {

@@ -87,6 +87,10 @@ class Session {
           break;
         }
   }
+  bool Visible(const std::string& name) {
+    qe::Node* n = scene_.Find(name, true);
+    return n && n->activeInHierarchy();
+  }
   bool BoardReady() {
     GameMnager* gm = GameMnager::instance;
     return gm && gm->node()->activeInHierarchy() && !gm->answerBlocks.empty() && !gm->isTutorialON &&
@@ -135,6 +139,10 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
     EXPECT_GE(coins, 30);
     EXPECT_LE(coins, 45);
 
+    // A first launch also offers the wheel by itself: close it.
+    ASSERT_TRUE(s.WaitFor([&] { return s.Visible("WheelPopup"); }, 1));
+    s.Do("click WheelPopup/closeButton");
+    s.Wait(0.5);
     s.Do("click playButton");
     s.Wait(0.6);
     s.Do("click stage:0");

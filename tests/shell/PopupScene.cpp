@@ -29,6 +29,7 @@ void PopupScene::SetUp() {
   store_ = std::make_unique<qe::SettingsStore>(dir_ / qe::SettingsStore::kFileName);
   store_->SetString("dateTime", kGiftNotDue);
   store_->SetInt("Coins", 100);
+  store_->SetInt("TotalSpinsLeft", 1);  // the wheel stays closed at the menu
   Global::SetStore(store_.get());
   scene_ = std::make_unique<qe::Scene>();
   Global::now = [this] { return scene_->clock().Now(); };
