@@ -74,7 +74,7 @@ void BuildVideoChrome(HouseAdVideo* video, qe::Node* panel) {
   video->progressBar = ui::AddImage(fill, "", qe::Color::White());
   video->progressBar->type = qe::Image::Type::Filled;
   video->progressBar->fillAmount = 0;
-  Label(panel, "sponsored", {0, -560}, {600, 50}, "Sponsored by Quibbly", 28, {1, 1, 1, 0.8f});
+  Label(panel, "sponsored", {0, -500}, {600, 50}, "Sponsored by Quibbly", 28, {1, 1, 1, 0.8f});
 }
 
 qe::Node* BuildVideo(qe::Node* canvas) {
@@ -147,7 +147,8 @@ void WireVideoButtons(qe::Scene& scene) {
   if (qe::Node* box = scene.Find("coinHeaderTrans", true)) {
     qe::Node* plus = ui::Box(box, "coinVideoButton", {92, 0}, {64, 64});
     plus->rect.anchorMin = plus->rect.anchorMax = {0.5f, 0.5f};
-    ui::AddImage(plus, "", qe::Color::Clear());
+    // Invisible but hit by presses (fully clear pictures are passed through).
+    ui::AddImage(plus, "", {1, 1, 1, 0.01f});
     plus->AddComponent<qe::Button>()->AddListener([] { AdManager::Get().ShowReward("Coins"); });
   }
 }

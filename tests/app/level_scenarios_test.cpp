@@ -215,3 +215,18 @@ TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelScenario, ACoinVideoFromTheHeaderPaysItsCoinsOnce) {
+  Prefs("");
+  Result r = Run("set video on\n" + kIntoPlay + "state\nclick coinVideoButton\nwait 2\nstate\nwait 5\nstate\nwait 3\nstate\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 4u) << r.err;
+  int before = r.states[0]["global"]["coins"];
+  EXPECT_EQ(r.states[1]["global"]["coins"], before) << "nothing is paid while the video plays";
+  EXPECT_EQ(r.states[2]["global"]["coins"], before + 10);
+  EXPECT_EQ(r.states[3]["global"]["coins"], before + 10) << "paid once";
+}
+
+}  // namespace

@@ -26,8 +26,15 @@ void Image::Draw(RenderDevice& device) {
   Quad q = NodeQuad(node());
   TextureInfo tex = sprite.empty() ? TextureInfo{} : device.Texture(sprite);
   if (!tex) {
-    if (sprite.empty()) device.DrawSolid(q, color);
-    return;  // a missing picture draws nothing
+    if (!sprite.empty()) return;  // a missing picture draws nothing
+    if (type == Type::Filled) {  // a plain colour fills like a picture would
+      float f = std::clamp(fillAmount, 0.f, 1.f);
+      if (f <= 0) return;
+      if (fillOrigin == FillOrigin::Left) q.local.w *= f;
+      else q.local.h *= f;
+    }
+    device.DrawSolid(q, color);
+    return;
   }
   if (preserveAspect) q.local = FitAspect(q.local, tex);
   if (type == Type::Sliced && border > 0) {
