@@ -34,10 +34,11 @@ void Wheel::UpdateLabels() {
       t->fontSize = 60;
       continue;
     }
-    if (spinAdButton) spinAdButton->node()->SetActive(adShown);
-    if (spinbutton) spinbutton->node()->SetActive(!adShown);
     t->text = below;
   }
+  // With no free spin left, the spin button gives way to the video spin.
+  if (spinAdButton) spinAdButton->node()->SetActive(adShown);
+  if (spinbutton) spinbutton->node()->SetActive(!adShown);
 }
 
 qe::Sequence Wheel::CoinAnimation(int coins, int coinsTogo) {

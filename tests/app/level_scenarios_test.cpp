@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "progress/Global.h"
+#include <set>
 #include <sstream>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -227,6 +231,29 @@ TEST_F(LevelScenario, ACoinVideoFromTheHeaderPaysItsCoinsOnce) {
   EXPECT_EQ(r.states[1]["global"]["coins"], before) << "nothing is paid while the video plays";
   EXPECT_EQ(r.states[2]["global"]["coins"], before + 10);
   EXPECT_EQ(r.states[3]["global"]["coins"], before + 10) << "paid once";
+}
+
+}  // namespace
+
+namespace {
+
+// No free spin left and the next batch two hours away: the video spin turns the
+// wheel once, pays its segment, and leaves the allowance and its timer alone.
+TEST_F(LevelScenario, AVideoSpinTurnsTheWheelOnceWithoutSpendingTheAllowance) {
+  auto due = std::chrono::system_clock::now() + std::chrono::hours(2);
+  std::string spinTime = Global::EncodeMoment(due);
+  Prefs(R"("TotalSpinsLeft": 0, "spinTime": ")" + spinTime + "\"");
+  Result r = Run("set video on\nwait 0.5\nclick spinButton\nwait 0.5\nstate\nclick spinAdButton\nwait 12\nstate\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 2u) << r.err;
+  int paid = r.states[1]["global"]["coins"].get<int>() - r.states[0]["global"]["coins"].get<int>();
+  static const std::set<int> kPrizes{20, 10, 0, 2, 15, 5, 25, 8, 30, 3, 50};
+  EXPECT_TRUE(kPrizes.count(paid)) << paid;
+  Result after = Run("prefs\n", false);
+  ASSERT_EQ(after.states.size(), 1u) << after.err;
+  json prefs = after.states[0];
+  EXPECT_EQ(prefs["TotalSpinsLeft"], 0);
+  EXPECT_EQ(prefs["spinTime"], spinTime);
 }
 
 }  // namespace
