@@ -136,7 +136,8 @@ qe::Button* HintButton(qe::Node* row, const std::string& name, const std::string
 }
 
 void BuildHintRow(GameMnager* gm, qe::Node* panel) {
-  gm->buttonsRect = ui::Box(panel, "buttonsRect", {0, 110}, {700, 140});
+  // Above the banner strip along the bottom.
+  gm->buttonsRect = ui::Box(panel, "buttonsRect", {0, 150}, {700, 140});
   gm->buttonsRect->rect.anchorMin = gm->buttonsRect->rect.anchorMax = {0.5f, 0};
   qe::Node* row = ui::Box(gm->buttonsRect, "mButtonPanelRef", {0, 0}, {700, 130});
   row->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 16;

@@ -5,6 +5,7 @@
 
 #include "PopupsCard.h"
 #include "ScreenBuilders.h"
+#include "screens/GameOver.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -121,6 +122,10 @@ void WireButtons(qe::Node* canvas, NativeShareWrapper* share) {
     if (auto* b = ask->GetComponent<qe::Button>()) b->SetListeners({[share] { share->ShareScreenshotwithText(); }});
   if (qe::Node* resultShare = canvas->FindDeep("nativeShareButton"))
     if (auto* b = resultShare->GetComponent<qe::Button>()) b->SetListeners({[share] { share->ShareLink(); }});
+  // Every result screen counts toward the share-for-coins offer.
+  GameOver::shareTimerUpdate = [] {
+    if (ShareAndGetCoinsPopup::instance) ShareAndGetCoinsPopup::instance->TimerUpdate();
+  };
 }
 
 }  // namespace

@@ -114,14 +114,23 @@ fs::path TempDir() {
   return d;
 }
 
-// Dismisses a popup that comes up between levels (the rating question).
-void DismissQuestions(Session& s) {
+// Dismisses the popups that come up between levels: the share-for-coins offer
+// (declined) and the rating question.
+// Returns whether the share offer was among them.
+bool DismissQuestions(Session& s) {
+  bool offered = false;
+  if (json offer = s.Popup("ShareAndGetCoinsPopup"); !offer.is_null()) {
+    s.Press(offer, "laterButton");
+    s.Wait(0.3);
+    offered = true;
+  }
   if (json q = s.Popup("PopupYesNo"); !q.is_null()) {
     bool hasNo = false;
     for (auto& b : q["buttons"]) hasNo |= b["name"] == "noButton";
     s.Press(q, hasNo ? "noButton" : "yesButton");
     s.Wait(0.3);
   }
+  return offered;
 }
 
 TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
@@ -146,6 +155,7 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
     s.Do("click playButton");
     s.Wait(0.6);
     s.Do("click stage:0");
+    int shareOffers = 0;
     for (int level = 1; level <= 100; ++level) {
       SCOPED_TRACE("level " + std::to_string(level));
       GameMnager* gm = nullptr;
@@ -168,7 +178,7 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
       if (level != 3) s.SolveByTaps();
       ASSERT_TRUE(s.WaitFor([&] { return s.State()["gameState"] == 2; }, 6)) << s.State()["game"];
       s.Wait(4);  // stars, coins and praise
-      DismissQuestions(s);
+      shareOffers += DismissQuestions(s);
       s.Do("click nextButton");
       s.Wait(0.5);
     }
@@ -187,6 +197,7 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
       for (auto& p : st["popups"]) titles.insert(p["title"].get<std::string>());
       return titles.count("Yay!!!") > 0;
     }, 3));
+    EXPECT_GE(shareOffers, 1) << "the share-for-coins offer came up along the way";
     json g = s.State()["global"];
     EXPECT_EQ(g["levelNumber"][0], 101);
     EXPECT_EQ(g["stageUnloacked"][1], true);
