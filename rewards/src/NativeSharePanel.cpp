@@ -35,6 +35,10 @@ void NativeSharePanel::Show(const NativeShareWrapper::Request& request) {
   if (card) card->rect.sizeDelta.y = picture ? pictureHeight : textHeight;
   if (content) content->rect.anchoredPosition.y = picture ? 0 : -contentShift;
   if (pictureText) pictureText->text = picture ? "Saved as \"" + request.picture.filename().string() + "\"" : "";
+  if (shareImage) {
+    shareImage->texture = picture ? "file:" + std::filesystem::absolute(request.picture).string() : "";
+    if (qe::Node* placeholder = shareImage->node()->Find("placeholder")) placeholder->SetActive(!picture);
+  }
   GameMnager* gm = GameMnager::instance;
   if (!pausedGame_ && gm && gm->node()->activeInHierarchy() && !gm->isPaused) {
     gm->PauseGame();

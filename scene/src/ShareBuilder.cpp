@@ -45,10 +45,12 @@ void BuildPicture(NativeSharePanel* p, qe::Node* card) {
   bg->type = qe::Image::Type::Sliced;
   bg->border = 64;
   bg->raycastTarget = false;
-  qe::Node* shot = ui::Box(frame, "shareImage", {0, 20}, {280, 370});
+  // The screenshot keeps the screen's portrait shape; the camera shows through
+  // only while no picture has loaded.
+  qe::Node* shot = ui::Box(frame, "shareImage", {0, 20}, {208, 370});
+  ui::AddImage(ui::Box(shot, "placeholder", {0, 0}, {150, 150}), "EmojisNew/camera_with_flash")->preserveAspect = true;
   p->shareImage = shot->AddComponent<qe::RawImage>();
   p->shareImage->raycastTarget = false;
-  ui::AddImage(ui::Box(shot, "placeholder", {0, 0}, {150, 150}), "EmojisNew/camera_with_flash")->preserveAspect = true;
   p->pictureText = popups::AddText(frame, "pictureText", {0, -200}, {290, 40}, 24);
   p->pictureFrame = frame;
 }

@@ -2,6 +2,8 @@
 // buttons that carry the share actions, what the panel shows and does, and the
 // offer paying its coins once.
 #include <gtest/gtest.h>
+
+#include "engine/ui/Image.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -135,6 +137,8 @@ TEST_F(ShareScene, AskingForHelpSharesTheBoardWithLevelAndStage) {
   fs::path shot = dir_ / "cache" / "shared img.png";
   EXPECT_TRUE(fs::exists(shot));
   EXPECT_EQ(Panel()->request().picture, shot);
+  EXPECT_EQ(Panel()->shareImage->texture, "file:" + fs::absolute(shot).string()) << "the panel shows the picture";
+  EXPECT_FALSE(Showing("placeholder"));
   // The board waits while the panel is up.
   EXPECT_TRUE(GameMnager::instance->isPaused);
 

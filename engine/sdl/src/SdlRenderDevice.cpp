@@ -67,6 +67,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
 }
 
 TextureInfo SdlRenderDevice::Texture(const std::string& path) {
+  if (path.rfind("file:", 0) == 0) return FileTexture(path.substr(5));
   auto it = textureIds_.find(path);
   if (it != textureIds_.end()) {
     const Tex& t = textures_[it->second - 1];
@@ -86,6 +87,37 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   textures_.push_back(t);
   int id = int(textures_.size());
   textureIds_[path] = id;
+  return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
+}
+
+// A picture file written at run time (a screenshot): loaded on first use and
+// again whenever the file's modification time changes.
+TextureInfo SdlRenderDevice::FileTexture(const std::string& file) {
+  std::error_code ec;
+  auto stamp = std::filesystem::last_write_time(file, ec);
+  if (ec) return {};
+  std::string key = "file:" + file;
+  auto it = textureIds_.find(key);
+  if (it != textureIds_.end() && fileStamps_[key] == stamp) {
+    const Tex& t = textures_[it->second - 1];
+    return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
+  }
+  Tex t;
+  t.texture = IMG_LoadTexture(renderer_, file.c_str());
+  if (t.texture) {
+    SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  }
+  fileStamps_[key] = stamp;
+  if (it != textureIds_.end()) {
+    Tex& old = textures_[it->second - 1];
+    if (old.texture) SDL_DestroyTexture(old.texture);
+    old = t;
+    return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
+  }
+  textures_.push_back(t);
+  int id = int(textures_.size());
+  textureIds_[key] = id;
   return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
 }
 

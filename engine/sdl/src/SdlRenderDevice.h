@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <filesystem>
 #include <list>
 #include <map>
 #include <string>
@@ -44,6 +45,7 @@ class SdlRenderDevice : public RenderDevice {
     std::string utf8;
     bool emoji;
   };
+  TextureInfo FileTexture(const std::string& file);
   TTF_Font* Font(const std::string& path, int px);
   TTF_Font* EmojiFont();
   int PixelSize(int canvasSize) const;
@@ -58,6 +60,7 @@ class SdlRenderDevice : public RenderDevice {
   const Canvas& canvas_;
   std::vector<Tex> textures_;  // index = id - 1
   std::unordered_map<std::string, int> textureIds_;
+  std::unordered_map<std::string, std::filesystem::file_time_type> fileStamps_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiTried_ = false;

@@ -30,7 +30,9 @@ struct Quad {
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
-  // Texture of a picture resource ("EmojisNew/ship"); an empty info when missing.
+  // Texture of a picture resource ("EmojisNew/ship"), or of a picture file the
+  // game wrote itself ("file:" + absolute path, read again when the file
+  // changes); an empty info when missing.
   virtual TextureInfo Texture(const std::string& resourcePath) = 0;
   // Width and height of one line of text in canvas units.
   virtual Vec2 MeasureText(const TextStyle& style, const std::string& utf8) = 0;
