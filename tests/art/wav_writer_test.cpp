@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,8 +27,11 @@ std::int16_t S16(const std::vector<unsigned char>& d, std::size_t at) {
 
 class WavWriterTest : public testing::Test {
  protected:
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                               ("quibbly-wav-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // One folder per process and test: ctest runs the tests side by side.
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() /
+      ("quibbly-wav-" + std::to_string(::getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(dir_); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 };
