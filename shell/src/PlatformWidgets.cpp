@@ -1,4 +1,4 @@
-#include "shell/PlatformSpecicfic.h"
+#include "shell/PlatformWidgets.h"
 
 #include "engine/Node.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Shows or hides a list of objects at once (platform-only widgets).
+// PlatformSpecicfic: shows or hides a list of objects at once, the widgets that
+// only one kind of device has.
 #include <vector>
 
 namespace qe {
