@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Global.h"
 #include "screens/StageItem.h"
+#include "shell/PopupCommon.h"
 #include "shell/Popups.h"
 
 FestivePopup* FestivePopup::instance = nullptr;
@@ -34,22 +35,15 @@ void FestivePopup::Fill(const std::string& titleText, const std::string& topText
                         const std::string& spriteText, const std::string& bottomStr, Action yesAction,
                         int textHeight, const std::string& yesLabel, bool closeEnable) {
   if (popup) popup->SetActive(true);
-  if (popupTitleText) popupTitleText->text = titleText;
-  if (popupText) {
-    popupText->text = topText;
-    popupText->node()->rect.sizeDelta = {kTextWidth, float(textHeight)};
-  }
+  popup::SetText(popupTitleText, titleText);
+  popup::SetText(popupText, topText);
+  popup::SizeText(popupText, kTextWidth, textHeight);
   if (icon) icon->sprite = sprite;
-  if (iconText) iconText->text = spriteText;
-  if (bottomText) bottomText->text = bottomStr;
-  if (yesText) yesText->text = yesLabel;
-  if (yesButton)
-    yesButton->SetListeners({[this] { unlockfestivepopup(); }, [yesAction] { if (yesAction) yesAction(); },
-                             [this] { ClosePanel(); }});
-  if (closeButton) {
-    closeButton->node()->SetActive(closeEnable);
-    if (closeEnable) closeButton->SetListeners({[this] { ClosePanel(); }});
-  }
+  popup::SetText(iconText, spriteText);
+  popup::SetText(bottomText, bottomStr);
+  popup::SetText(yesText, yesLabel);
+  popup::Rewire(yesButton, {[this] { unlockfestivepopup(); }, std::move(yesAction), [this] { ClosePanel(); }});
+  popup::SetClose(closeButton, closeEnable, [this] { ClosePanel(); });
 }
 
 void FestivePopup::setPopUpOk(const std::string& titleText, const std::string& topText, const std::string& sprite,

@@ -1,6 +1,6 @@
 #include "shell/GenaricPopup.h"
 
-#include "PopupCommon.h"
+#include "shell/PopupCommon.h"
 #include "engine/Node.h"
 
 GenaricPopup* GenaricPopup::instance = nullptr;

@@ -1,6 +1,6 @@
 #include "shell/PopupCoins.h"
 
-#include "PopupCommon.h"
+#include "shell/PopupCommon.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TweenManager.h"

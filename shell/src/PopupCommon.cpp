@@ -1,4 +1,4 @@
-#include "PopupCommon.h"
+#include "shell/PopupCommon.h"
 
 #include "engine/Node.h"
 #include "engine/ui/Button.h"

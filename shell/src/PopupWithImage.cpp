@@ -1,6 +1,6 @@
 #include "shell/PopupWithImage.h"
 
-#include "PopupCommon.h"
+#include "shell/PopupCommon.h"
 #include "engine/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
