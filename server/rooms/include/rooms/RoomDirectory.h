@@ -1,0 +1,40 @@
+#pragma once
+// The rooms of this server, pooled by game version so that different builds
+// never meet. A random join takes the oldest open room with a free seat.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "rooms/Room.h"
+
+namespace rooms {
+
+class RoomDirectory {
+ public:
+  RoomDirectory(const RoomPolicy& policy, Outbox& out, MatchSink* sink, int maxRooms)
+      : policy_(policy), out_(out), sink_(sink), maxRooms_(maxRooms) {}
+
+  // The oldest joinable room of that version, or null.
+  Room* FindOpen(const std::string& gameVersion) const;
+  // A new room, or null when the server holds its maximum of rooms.
+  Room* Create(const std::string& gameVersion, RoomOptions options, int64_t nowMs);
+  Room* Get(const std::string& id) const;
+  // Ticks every room that is due and forgets the rooms nobody sits in any more.
+  void Tick(int64_t nowMs);
+  // The earliest tick any room waits for (for the caller's timer); -1 with no rooms.
+  int64_t NextTickMs() const;
+  size_t size() const { return rooms_.size(); }
+  void ForEach(const std::function<void(Room&)>& fn) const;
+
+ private:
+  const RoomPolicy& policy_;
+  Outbox& out_;
+  MatchSink* sink_;
+  int maxRooms_;
+  uint64_t created_ = 0;
+  std::map<uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
+};
+
+}  // namespace rooms

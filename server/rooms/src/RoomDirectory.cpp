@@ -1,0 +1,60 @@
+#include "rooms/RoomDirectory.h"
+
+#include <algorithm>
+
+namespace rooms {
+
+namespace {
+uint64_t Number(const std::string& id) {
+  if (id.size() < 3 || id.compare(0, 2, "r-") != 0) return 0;
+  uint64_t n = 0;
+  for (size_t i = 2; i < id.size(); ++i) {
+    if (id[i] < '0' || id[i] > '9' || n > UINT64_MAX / 10) return 0;
+    n = n * 10 + uint64_t(id[i] - '0');
+  }
+  return n;
+}
+}  // namespace
+
+Room* RoomDirectory::FindOpen(const std::string& gameVersion) const {
+  for (const auto& [n, room] : rooms_)
+    if (room->gameVersion() == gameVersion && room->Joinable()) return room.get();
+  return nullptr;
+}
+
+Room* RoomDirectory::Create(const std::string& gameVersion, RoomOptions options, int64_t nowMs) {
+  if (int(rooms_.size()) >= maxRooms_) return nullptr;
+  uint64_t n = ++created_;
+  // Phases spread over the tick period so that rooms do not all send at once.
+  int64_t phase = int64_t(n * 7919 % uint64_t(std::max<int64_t>(policy_.tickMs, 1)));
+  auto room = std::make_unique<Room>("r-" + std::to_string(n), gameVersion, options, policy_, out_, sink_, nowMs, phase);
+  Room* raw = room.get();
+  rooms_[n] = std::move(room);
+  return raw;
+}
+
+Room* RoomDirectory::Get(const std::string& id) const {
+  auto it = rooms_.find(Number(id));
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+void RoomDirectory::Tick(int64_t nowMs) {
+  for (auto it = rooms_.begin(); it != rooms_.end();) {
+    if (it->second->nextTickMs() <= nowMs) it->second->Tick(nowMs);
+    if (it->second->Finished()) it = rooms_.erase(it);
+    else ++it;
+  }
+}
+
+int64_t RoomDirectory::NextTickMs() const {
+  int64_t next = -1;
+  for (const auto& [n, room] : rooms_)
+    if (next < 0 || room->nextTickMs() < next) next = room->nextTickMs();
+  return next;
+}
+
+void RoomDirectory::ForEach(const std::function<void(Room&)>& fn) const {
+  for (const auto& [n, room] : rooms_) fn(*room);
+}
+
+}  // namespace rooms
