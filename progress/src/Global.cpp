@@ -247,6 +247,12 @@ void Global::ResetAnswer() {
   Commit();
 }
 
+void Global::SaveLevelEnd() {
+  EnsureLoaded();
+  for (int k = 0; k < ANSWER_SLOTS; ++k) SetAnswerSlot(k, {});
+  SaveData();  // writes the counters and commits the answer with them
+}
+
 void Global::SaveSettings() {
   EnsureLoaded();
   WriteInt("sounds", sounds ? 1 : 0);
@@ -281,12 +287,44 @@ void Global::CheckFreeCoins() {
   ShowGiftPopup(5 * qe::Random::Shared().Range(2, 6));
 }
 
-void Global::AdCoinsOnyesAction(int coinGift) {
-  EnsureLoaded();
-  coins += coinGift;
-  SaveData();
-  if (hooks.backendAddCoins)
-    hooks.backendAddCoins(coinGift);
+void Global::AdCoinsOnyesAction(int coinGift) { CreditCoins(coinGift, CoinReason::Gift); }
+
+const char* CoinReasonName(CoinReason reason) {
+  switch (reason) {
+    case CoinReason::Level: return "level";
+    case CoinReason::Wheel: return "wheel";
+    case CoinReason::Gift: return "gift";
+    case CoinReason::Share: return "share";
+    case CoinReason::Video: return "video";
+    case CoinReason::Hint: return "hint";
+    case CoinReason::Solve: return "solve";
+  }
+  return "unknown";
+}
+
+namespace {
+void TellBackend(const std::function<void(int, CoinReason)>& call, int amount, CoinReason reason) {
+  if (call)
+    call(amount, reason);
   else
-    qe::LogInfo("Global: no backend; " + std::to_string(coinGift) + " coins kept on this device");
+    qe::LogInfo(std::string("Global: no backend; ") + CoinReasonName(reason) + " " + std::to_string(amount) +
+                " coins kept on this device");
+}
+}  // namespace
+
+void Global::CreditCoins(int amount, CoinReason reason) {
+  EnsureLoaded();
+  if (amount <= 0) return;
+  coins += amount;
+  SaveData();
+  TellBackend(hooks.backendAddCoins, amount, reason);
+}
+
+bool Global::SpendCoins(int amount, CoinReason reason) {
+  EnsureLoaded();
+  if (amount <= 0 || coins < amount) return false;
+  coins -= amount;
+  SaveData();
+  TellBackend(hooks.backendRemoveCoins, amount, reason);
+  return true;
 }

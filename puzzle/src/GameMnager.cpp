@@ -112,6 +112,7 @@ void GameMnager::StartGame() {
   isGameOver = isGameOverShown = isPaused = false;
   mWrongMove = moves = 0;
   isInsertAns = false;
+  insertsRunning_ = 0;
   ShowRow(answerNormalSprite);
   bool multi = gameType == "Multi";
   if (HudLeft) HudLeft->SetActive(!multi);

@@ -20,7 +20,7 @@ qe::Sequence GameMnager::GameOver() {
   }
   if (gameType != "Single") co_return;
   Global::levelNumber[Global::stageNumber] += 1;
-  Global::ResetAnswer();
+  Global::SaveLevelEnd();  // the advance and the dropped hint tiles, in one commit
   BackendManager::Get().SetUserData();
   moves = mWrongMove + 1;
   AnswerRules::Rating r = AnswerRules::Rate(hintSloveUsed, mWrongMove, time);

@@ -1,4 +1,6 @@
 // GameMnager: the hint, the video hint and the solve.
+#include <set>
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
@@ -11,7 +13,6 @@
 #include "puzzle/ItemEmoji.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
-#include "services/BackendManager.h"
 #include "shell/Header.h"
 #include "shell/MenuManager.h"
 
@@ -24,14 +25,44 @@ void StoreFlag(const char* key) {
 }
 }  // namespace
 
+ItemEmoji* GameMnager::PoolTileOf(qe::Node* holder) const {
+  if (holder->childCount() > 0) return holder->child(0)->GetComponent<ItemEmoji>();
+  // A tile on its way back to this holder belongs to the pool already.
+  for (auto& child : canvasTrans->children())
+    if (auto* item = child->GetComponent<ItemEmoji>())
+      if (item->optionParent == holder && item->state == ItemState::Option && item != beingDraged) return item;
+  return nullptr;
+}
+
 ItemEmoji* GameMnager::PoolCandidate(const std::string& name) const {
   ItemEmoji* found = nullptr;
   for (auto& holder : optionsContainer->children()) {
-    if (holder->childCount() == 0) continue;
-    auto* item = holder->child(0)->GetComponent<ItemEmoji>();
+    ItemEmoji* item = PoolTileOf(holder.get());
     if (item && item->itemName == name) found = item;  // the last one in pool order
   }
   return found;
+}
+
+bool GameMnager::HintCanAct() {
+  if (checkForAnsswer()) return false;  // the row is right already, only not judged yet
+  return PoolCandidate(ansAtEnd) || RowCandidate(ansAtEnd, ansEnd, false);
+}
+
+bool GameMnager::SolveCanFinish() {
+  if (checkForAnsswer() || answer.empty()) return false;
+  // The solve builds the last accepted answer: each of its emojis needs a tile.
+  std::multiset<std::string> tiles;
+  for (auto& holder : optionsContainer->children())
+    if (ItemEmoji* item = PoolTileOf(holder.get())) tiles.insert(item->itemName);
+  for (const auto& b : answerBlocks)
+    if (b.item) tiles.insert(b.item->itemName);
+  for (const auto& block : answer.back().blocks)
+    for (const auto& e : block.emojis) {
+      auto it = tiles.find(e.emojiName);
+      if (it == tiles.end()) return false;
+      tiles.erase(it);
+    }
+  return true;
 }
 
 ItemEmoji* GameMnager::RowCandidate(const std::string& name, int from, bool includeHints) const {
@@ -48,6 +79,11 @@ void GameMnager::SendHintTile(ItemEmoji* candidate, int index) {
   if (auto* le = candidate->node()->GetComponent<qe::LayoutElement>()) le->ignoreLayout = true;
   candidate->node()->SetParent(canvasTrans, true);
   StartSequence(InsertAnswer(candidate, index));
+}
+
+void GameMnager::ShowBalance() {
+  if (coinText) coinText->text = std::to_string(Global::coins);
+  if (Header::instace) Header::instace->updateCoinText();
 }
 
 void GameMnager::SetHintInteractable(qe::Button* b, bool on) {
@@ -73,18 +109,18 @@ void GameMnager::OnUseHint1() {
   if (isGameOver || hint1Process) return;
   hint1Process = true;
   StoreFlag("HintUsed");
+  if (!HintCanAct()) {  // nothing a hint could place: no charge, no free box used up
+    hint1Process = false;
+    return;
+  }
   if (isTutorialON && tutorialType == TutorialType::Hint) {
     EndTutorialBox(true);
   } else {
-    if (Global::coins < kHintPrice) {
+    if (!Global::SpendCoins(kHintPrice, CoinReason::Hint)) {
       hint1Process = false;
       return;
     }
-    Global::coins -= kHintPrice;
-    if (coinText) coinText->text = std::to_string(Global::coins);
-    if (Header::instace) Header::instace->updateCoinText();
-    Global::SaveData();
-    BackendManager::Get().RemoveCoins(kHintPrice);
+    ShowBalance();
   }
   PlaySound(hint1Clip);
   UseHint1();
@@ -132,16 +168,13 @@ void GameMnager::OnUseHintSolve() {
   if (isGameOver) return;
   if (isInsertAns && LastSlotBusy(answerBlocks)) return;
   StoreFlag("HintSolvedUsed");
+  if (!SolveCanFinish()) return;  // a solve that could not finish is not sold
   if (isTutorialON && tutorialType == TutorialType::Solve) {
     EndTutorialBox(false);
   } else {
-    if (Global::coins < kSolvePrice) return;
-    Global::coins -= kSolvePrice;
+    if (!Global::SpendCoins(kSolvePrice, CoinReason::Solve)) return;
     allButtonsintaractable = false;
-    if (coinText) coinText->text = std::to_string(Global::coins);
-    if (Header::instace) Header::instace->updateCoinText();
-    Global::SaveData();
-    BackendManager::Get().RemoveCoins(kSolvePrice);
+    ShowBalance();
   }
   hintSloveUsed = true;
   allButtonsintaractable = false;

@@ -102,18 +102,21 @@ void GameMnager::ReleaseSteps() {
   if (hit && beingDraged) {
     qe::Node* n = hit->node();
     if (n->tag() == "Drop") {
-      int index = 0;
-      for (int i = 0; i < int(answerBlocks.size()); ++i)
-        if (answerBlocks[i].blockTrans == n) index = i;
-      ItemEmoji* dragged = beingDraged;
-      beingDraged = nullptr;
-      if (dragged->state == ItemState::Answer) {
-        int from = dragged->answerId;
-        RemoveAnswer(dragged);
-        if (from == index) StartSequence(AddOptions(dragged));
-        else StartSequence(InsertAnswer(dragged, index));
-      } else {
-        StartSequence(InsertAnswer(dragged, index));
+      const int index = SlotIndexOf(n);
+      ItemEmoji* occupant = index >= 0 ? answerBlocks[index].item : nullptr;
+      // A slot already taken by a tile on its way in counts as no target: the
+      // drop then behaves as a tap (step 3), it never doubles up.
+      if (index >= 0 && (!occupant || occupant == beingDraged)) {
+        ItemEmoji* dragged = beingDraged;
+        beingDraged = nullptr;
+        if (dragged->state == ItemState::Answer) {
+          int from = dragged->answerId;
+          RemoveAnswer(dragged);
+          if (from == index) StartSequence(AddOptions(dragged));
+          else StartSequence(InsertAnswer(dragged, index));
+        } else {
+          StartSequence(InsertAnswer(dragged, index));
+        }
       }
     } else if (n->tag() == "Emoji") {
       auto* target = n->GetComponent<ItemEmoji>();
@@ -141,9 +144,17 @@ void GameMnager::ReleaseSteps() {
   }
 }
 
+int GameMnager::SlotIndexOf(const qe::Node* slot) const {
+  for (int i = 0; i < int(answerBlocks.size()); ++i)
+    if (answerBlocks[i].blockTrans == slot) return i;
+  return -1;
+}
+
 void GameMnager::StartDrag(ItemEmoji* item) {
   if (beingDraged || !item) return;
   PlaySound(emojiPickClip);
+  ++item->move;  // a tile caught on its way back to the pool stays in the hand
+  StopFlight(item);
   beingDraged = item;
   SetCollider(item->node(), false);
   IgnoreLayout(item->node(), true);
@@ -161,6 +172,7 @@ void GameMnager::RemoveAnswer(ItemEmoji* item) {
   if (item->answerId >= 0 && item->answerId < int(answerBlocks.size()) &&
       answerBlocks[item->answerId].item == item)
     answerBlocks[item->answerId].item = nullptr;
+  ++item->move;  // a flight into that slot, if it is still under way, lands nothing
   item->node()->SetParent(canvasTrans, true);
   IgnoreLayout(item->node(), true);
   PlaySound(emojiUnpick);
@@ -172,12 +184,19 @@ int GameMnager::FindEmptyIndex() const {
   return -1;
 }
 
+void GameMnager::StopFlight(ItemEmoji* item) {
+  if (item->flightTween) scene()->tweens().Kill(item->flightTween);
+  item->flightTween = 0;
+}
+
 void GameMnager::FlyTo(ItemEmoji* item, qe::Node* target, float seconds, bool bounce) {
   qe::Node* n = item->node();
   if (n->parent() != canvasTrans) n->SetParent(canvasTrans, true);
   n->SetAsLastSibling();
+  StopFlight(item);  // an overtaken flight no longer pulls the tile
   auto& t = scene()->tweens().MoveCanvas(n, target->CanvasPosition(), seconds);
   if (bounce) t.SetEase(qe::Ease::OutBounce);
+  item->flightTween = t.id();
 }
 
 void GameMnager::PlaceInSlot(ItemEmoji* item, int index) {
@@ -213,26 +232,35 @@ static std::vector<SavedSlot> SlotsToSave(const std::vector<AnswerBlock>& blocks
 }
 
 qe::Sequence GameMnager::InsertAnswer(ItemEmoji* item, int index) {
+  const int move = ++item->move;
+  ++insertsRunning_;
   isInsertAns = true;
   answerBlocks[index].item = item;
   item->state = ItemState::Answer;
   item->answerId = index;
   FlyTo(item, answerBlocks[index].blockTrans, 0.5f, true);
   co_await qe::Wait(0.2);
-  item->PlayAnim();
+  if (item->move == move) item->PlayAnim();
   co_await qe::Wait(0.3);
-  PlaceInSlot(item, index);
-  if (!isGameOver) {
-    Global::SaveAnswer(SlotsToSave(answerBlocks));
-    CheckLevelComplete();
+  if (item->move == move) {
+    PlaceInSlot(item, index);
+    if (!isGameOver) {
+      Global::SaveAnswer(SlotsToSave(answerBlocks));
+      CheckLevelComplete();
+    }
   }
-  isInsertAns = false;
+  if (--insertsRunning_ <= 0) {
+    insertsRunning_ = 0;
+    isInsertAns = false;
+  }
 }
 
 qe::Sequence GameMnager::AddOptions(ItemEmoji* item) {
+  const int move = ++item->move;
   item->state = ItemState::Option;
   FlyTo(item, item->optionParent, 0.2f, false);
   co_await qe::Wait(0.2);
+  if (item->move != move) co_return;  // picked up or sent elsewhere on the way
   PlaceInHolder(item);
   if (!isGameOver) {
     Global::SaveAnswer(SlotsToSave(answerBlocks));

@@ -64,7 +64,7 @@ void ShareAndGetCoinsPopup::OnShareForCoins() {
     shareButton->interactable = false;  // one reward per offer
   }
   Close();
-  Global::AdCoinsOnyesAction(kShareReward);
+  Global::CreditCoins(kShareReward, CoinReason::Share);
   if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->coinRewardClip, false);
   if (Header::instace) Header::instace->UpdateCoins();
   if (NativeShareWrapper::instance) NativeShareWrapper::instance->ShareLink();

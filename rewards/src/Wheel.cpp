@@ -18,7 +18,6 @@
 #include "rewards/SpinRules.h"
 #include "rewards/WheelRules.h"
 #include "services/AnalyticsManager.h"
-#include "services/BackendManager.h"
 #include "shell/MenuManager.h"
 #include "shell/SoundManager.h"
 
@@ -207,9 +206,9 @@ void Wheel::PayPrize() {
     }
   }
   coinsStart = Global::coins;
-  Global::coins += prize.coins;
   if (prize.coins > 0) {
-    BackendManager::Get().AddCoins(prize.coins);
+    // Banked and committed as the wheel stops; the flight only animates it.
+    Global::CreditCoins(prize.coins, CoinReason::Wheel);
     StartSequence(CoinAnimation(prize.coins, coinstogo), "CoinAnimation");
   }
 }

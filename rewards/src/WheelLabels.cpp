@@ -57,5 +57,4 @@ qe::Sequence Wheel::CoinAnimation(int coins, int coinsTogo) {
     }
     co_await qe::Wait(0.1);
   }
-  Global::SaveData();
 }

@@ -11,6 +11,7 @@
 #include "puzzle/FallingAnimation.h"
 #include "puzzle/GameMnager.h"
 #include "scene/UiFactory.h"
+#include "services/BackendManager.h"
 #include "shell/MenuManager.h"
 #include "shell/Popups.h"
 #include "shell/SoundManager.h"
@@ -50,10 +51,17 @@ void WireMenuManager(MenuManager* mm, GameMnager* gm) {
   };
 }
 
+// Every credit and spend of Global reaches the backend through here.
+void WireBackend() {
+  Global::hooks.backendAddCoins = [](int amount, CoinReason) { BackendManager::Get().AddCoins(amount); };
+  Global::hooks.backendRemoveCoins = [](int amount, CoinReason) { BackendManager::Get().RemoveCoins(amount); };
+}
+
 }  // namespace
 
 void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   Global::EnsureLoaded();
+  WireBackend();
   qe::Node* canvas = scene.root()->AddChild("Canvas");
   canvas->rect.Stretch();
   canvas->AddComponent<qe::EventSystem>();

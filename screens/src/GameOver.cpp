@@ -84,9 +84,6 @@ void GameOver::OnEnable() {
   ReportAchievements();
 }
 
-// Leaving before the last coin has flown still tells the backend, once.
-void GameOver::OnDisable() { CreditBackend(); }
-
 void GameOver::Update() {
   adCheckTime += float(scene()->clock().deltaTime());
   if (adCheckTime > 2) {
@@ -135,8 +132,7 @@ void GameOver::PopStar(qe::Image* star, bool full, float delay) {
 
 void GameOver::BankCoins() {
   coinsStart = Global::coins;
-  Global::coins += Global::coinsEarned;
-  backendPending_ = true;
+  Global::CreditCoins(Global::coinsEarned, CoinReason::Level);
   StopSequence("coins");
   StartSequence(CoinAnimation(Global::coinsEarned), "coins");
 }
@@ -201,12 +197,6 @@ bool GameOver::CheckPreviousUnlocked(int presentStage) const {
   return GameOverRules::CheckPreviousUnlocked(Global::levelNumber, presentStage);
 }
 
-void GameOver::CreditBackend() {
-  if (!backendPending_) return;
-  backendPending_ = false;
-  BackendManager::Get().AddCoins(Global::coinsEarned);
-}
-
 qe::Sequence GameOver::CoinAnimation(int coins) {
   co_await qe::Wait(1);
   if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->coinRewardClip);
@@ -215,7 +205,6 @@ qe::Sequence GameOver::CoinAnimation(int coins) {
     co_await qe::Wait(0.1);
   }
   if (!isPopupActive) Global::CheckFreeCoins();
-  CreditBackend();
 }
 
 // One coin from the screen's coin picture into the header, counting it up.

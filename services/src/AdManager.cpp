@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kNetworkTitle = " Network Failure";
 constexpr const char* kNetworkText =
     "Unable to connect to the network. Please check your network settings and login credentials and try again.";
+constexpr const char* kNoVideoText = "No video is ready right now. Please try again later.";
 }  // namespace
 
 AdManager* AdManager::Instance = nullptr;
@@ -58,12 +59,15 @@ void AdManager::ShowReward(const std::string& placementKey) {
     return;
   }
   rewardAdRef = ParseReward(placementKey);
-  if (rewardAdRef == RewardType::Retry) {
-    if (mVideoBtnClicked) return;
-    mVideoBtnClicked = true;
-  }
+  if (rewardAdRef == RewardType::Retry && mVideoBtnClicked) return;
   LogRequest(rewardAdRef);
-  if (!IsVideoAdAvailable()) return;
+  if (!IsVideoAdAvailable()) {
+    // Nothing to show: the press takes nothing, so the result screen's Next
+    // still works, and the player is told why nothing happened.
+    if (showToast) showToast(kNoVideoText, 2);
+    return;
+  }
+  if (rewardAdRef == RewardType::Retry) mVideoBtnClicked = true;
   if (!showVideo) {
     RewardedVideoAdFailedEvent(1, "no video player");
     return;

@@ -28,7 +28,10 @@ void PopupCoins::setPopUpOk(const std::string& titleText, const std::string& top
   popup::SetText(iconText, std::to_string(coins));
   coinsToAdd = coins;
   coinsStart = Global::coins;
-  coinsToAdd_Total = Global::coins + coins;
+  // The reward is banked now and only animated: coins credited meanwhile by
+  // anything else (the gift) are kept, and a kill during the flight loses nothing.
+  Global::CreditCoins(coins, reason);
+  coinsToAdd_Total = Global::coins;
   coinsIncreament = popup::CoinIncrement(coins, coinNum);
   popup::SizeText(popupText, kTextWidth, textHeight);
   popup::SetText(yesText, yesLabel);
@@ -44,9 +47,6 @@ void PopupCoins::setPopUpOk(const std::string& titleText, const std::string& top
 }
 
 void PopupCoins::ClosePanel() {
-  Global::coins = coinsToAdd_Total;
-  Global::SaveData();
-  if (Header::instace) Header::instace->updateCoinText();
   StopAllSequences();
   if (popup) popup->SetActive(false);
   popup::PlayButtonSound();
@@ -61,9 +61,6 @@ qe::Sequence PopupCoins::CoinAnimation(int coins) {
     FlyCoin();
     co_await qe::Wait(0.1);
   }
-  // Credit before the refresh, so the header does not fall back to the old balance.
-  Global::coins += coins;
-  Global::SaveData();
   if (Header::instace) Header::instace->updateCoinText();
 }
 

@@ -25,7 +25,10 @@ class GlobalGiftTest : public ProgressTest {
       popups_.push_back({title, upper, lower, label, coinAmount, coinPictures, textHeight, std::move(onPress)});
       return std::function<void()>([this] { ++disabled_; });
     };
-    Global::hooks.backendAddCoins = [this](int amount) { backend_.push_back(amount); };
+    Global::hooks.backendAddCoins = [this](int amount, CoinReason reason) {
+      EXPECT_EQ(reason, CoinReason::Gift);
+      backend_.push_back(amount);
+    };
   }
 
   Global::Moment clock_ = std::chrono::sys_days(std::chrono::year{2030} / 6 / 1) + 9h;

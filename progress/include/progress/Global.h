@@ -25,6 +25,11 @@ struct SavedSlot {
   bool isHint = false;
 };
 
+// Why the balance changed: every credit and spend names its source, so the
+// backend can tell a level reward from a wheel prize or a hint.
+enum class CoinReason { Level, Wheel, Gift, Share, Video, Hint, Solve };
+const char* CoinReasonName(CoinReason reason);
+
 // Calls from the store into layers above it (the popup family, the backend),
 // installed by those layers; unset means "not available" and is logged.
 struct GlobalHooks {
@@ -36,7 +41,9 @@ struct GlobalHooks {
                                       int textHeight, const std::string& buttonLabel,
                                       std::function<void()> onPress)>
       showBigImagePopup;
-  std::function<void(int)> backendAddCoins;
+  // The backend's AddCoins / RemoveCoins: told after the change is committed.
+  std::function<void(int amount, CoinReason reason)> backendAddCoins;
+  std::function<void(int amount, CoinReason reason)> backendRemoveCoins;
 };
 
 class Global {
@@ -100,6 +107,14 @@ class Global {
   // first, then offers the gift through hooks.showBigImagePopup.
   static void CheckFreeCoins();
   static void AdCoinsOnyesAction(int coinGift);
+  // The one way coins change: the balance moves, the progress is committed at
+  // once (a kill right after never loses it), then the backend is told. A
+  // spend larger than the balance changes nothing and returns false.
+  static void CreditCoins(int amount, CoinReason reason);
+  static bool SpendCoins(int amount, CoinReason reason);
+  // Level end: the advanced level counter and the cleared saved answer reach
+  // the disk together, in one commit.
+  static void SaveLevelEnd();
 
   // The "dateTime" moment encoding (MomentCodec.h).
   static std::string EncodeMoment(Moment t) { return MomentCodec::Encode(t); }

@@ -159,11 +159,19 @@ class GameMnager : public qe::Component {
   void HandlePointer();
   void ReleaseSteps();
   void MoveToPointer(ItemEmoji* item);
+  int SlotIndexOf(const qe::Node* slot) const;
   void PlaceInSlot(ItemEmoji* item, int index);
   void PlaceInHolder(ItemEmoji* item);
   void FlyTo(ItemEmoji* item, qe::Node* target, float seconds, bool bounce);
+  void StopFlight(ItemEmoji* item);
   void SendHintTile(ItemEmoji* candidate, int index);
+  ItemEmoji* PoolTileOf(qe::Node* holder) const;
   ItemEmoji* PoolCandidate(const std::string& name) const;
+  // Whether a hint would place a tile now, and whether the solve can build the
+  // answer with the tiles on the board: neither is charged otherwise.
+  bool HintCanAct();
+  bool SolveCanFinish();
+  void ShowBalance();
   ItemEmoji* RowCandidate(const std::string& name, int from, bool includeHints) const;
   void EndTutorialBox(bool forHint);
   void PlaySound(const qe::AudioClip& clip);
@@ -172,4 +180,5 @@ class GameMnager : public qe::Component {
   void AlternateHintButtons();
   void LevelFileFailed(const std::string& why);
   bool fittedOnce_ = false;
+  int insertsRunning_ = 0;  // InsertAnswer sequences under way; isInsertAns mirrors it
 };

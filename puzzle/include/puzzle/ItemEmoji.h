@@ -20,6 +20,10 @@ class ItemEmoji : public qe::Cloneable<ItemEmoji> {
   int answerId = 0;
   bool isHint = false;
   qe::AnimationPlayer* animator = nullptr;
+  // Bumped every time the tile is picked up, taken out of a slot or sent
+  // somewhere: a flight that finds it changed has been overtaken and lands nothing.
+  int move = 0;
+  int flightTween = 0;  // the tween carrying the tile on its current flight, 0 for none
 
   void Awake() override;
   // The tile's "ItemAnimation" pop.

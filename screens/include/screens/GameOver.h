@@ -46,7 +46,6 @@ class GameOver : public qe::Component {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
   qe::Sequence CoinAnimation(int coins);
@@ -67,11 +66,9 @@ class GameOver : public qe::Component {
   void ReportLevel(int overallLevel);
   void CountForLeaderboard();
   void ReportAchievements();
-  void CreditBackend();
   void LaunchCoin();
   void AllLevelsCompleted();
   void StageCompleted();
   void ShowStageList();
   void RefreshVideoButton();
-  bool backendPending_ = false;  // the earned coins are not yet told to the backend
 };

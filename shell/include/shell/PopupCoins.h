@@ -1,11 +1,12 @@
 #pragma once
-// The coin reward popup: the coins start flying into the header as soon as it
-// shows. The reward is credited exactly once, at the end of the flight or by an
-// early close, whichever comes first.
+// The coin reward popup: the reward is credited once, when the popup shows,
+// and its coins fly into the header counting it up; closing early only stops
+// the flight.
 #include <functional>
 #include <string>
 
 #include "engine/Component.h"
+#include "progress/Global.h"
 
 namespace qe {
 class Button;
@@ -33,6 +34,7 @@ class PopupCoins : public qe::Component {
   int coinsToAdd = 0;
   int coinsToAdd_Total = 0;
   int coinsIncreament = 0;
+  CoinReason reason = CoinReason::Video;  // what the credit is reported as
 
   void Awake() override;
   void OnDestroy() override;
