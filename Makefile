@@ -1,9 +1,10 @@
 # make play  - set up, build and start the game in a window
 # make test  - set up, build and run every test
+# make screens - every screen and popup at three window sizes, one contact sheet each, in BUILD/screens
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build setup bench clean
+.PHONY: play test build setup bench clean screens
 
 play: build
 	./$(BUILD)/app/quibbly
@@ -17,6 +18,9 @@ build: setup
 
 setup:
 	@bash scripts/setup.sh
+
+screens: build
+	bash tools/screens/contact_sheet.sh $(BUILD)/app/quibbly $(BUILD)/screens
 
 bench: build
 	bash bench/run.sh $(BUILD)

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-color-emoji fonts-quicksand fonts-lato
   unicode-data
   xvfb xauth
+  imagemagick fonts-lato
 )
 
 missing=()
