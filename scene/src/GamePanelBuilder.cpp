@@ -122,16 +122,20 @@ void BuildBoard(GameMnager* gm, qe::Node* column) {
   grid->spacing = {8, 8};
 }
 
+constexpr float kHintWidth = 140;
+constexpr float kSpinRoom = 112;  // half the spin button's dock
+
 qe::Button* HintButton(qe::Node* row, const std::string& name, const std::string& sprite,
                        const std::string& icon, const std::string& label) {
-  qe::Button* b = ui::AddButton(row, name, {0, 0}, {150, 110}, sprite, "");
+  qe::Button* b = ui::AddButton(row, name, {0, 0}, {kHintWidth, 110}, sprite, "");
   b->node()->AddComponent<ImageInteractable>();
-  b->node()->AddComponent<qe::LayoutElement>()->preferredWidth = 150;
-  qe::Node* pic = ui::Box(b->node(), "icon", {-34, 6}, {58, 58});
+  b->node()->AddComponent<qe::LayoutElement>()->preferredWidth = kHintWidth;
+  qe::Node* pic = ui::Box(b->node(), "icon", {-32, 8}, {56, 56});
   ui::AddImage(pic, "EmojisNew/" + icon)->preserveAspect = true;
-  qe::Node* text = ui::Box(b->node(), "price", {30, 6}, {80, 60});
+  qe::Node* text = ui::Box(b->node(), "price", {28, 8}, {76, 60});
   auto* t = ui::AddLabel(text, label, 38);
   t->outline = {0, 0, 0, 0.3f};
+  t->bestFit = true;
   return b;
 }
 
@@ -139,8 +143,9 @@ void BuildHintRow(GameMnager* gm, qe::Node* panel) {
   // Above the banner strip along the bottom.
   gm->buttonsRect = ui::Box(panel, "buttonsRect", {0, 150}, {700, 140});
   gm->buttonsRect->rect.anchorMin = gm->buttonsRect->rect.anchorMax = {0.5f, 0};
-  qe::Node* row = ui::Box(gm->buttonsRect, "mButtonPanelRef", {0, 0}, {700, 130});
-  row->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 16;
+  // The buttons sit left of centre: the spin button has its place at the row's right end.
+  qe::Node* row = ui::Box(gm->buttonsRect, "mButtonPanelRef", {-kSpinRoom, 0}, {700, 130});
+  row->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 14;
   gm->mButtonPanelRef = row;
   gm->hint1Button = HintButton(row, "hint1Button", "Art/UI/button_orange", "light_bulb", "10");
   gm->hint1AdButton = HintButton(row, "hint1AdButton", "Art/UI/button_purple", "clapper_board", "Free");
@@ -182,21 +187,22 @@ qe::Node* BuildPauseMenu(GameMnager* gm, qe::Node* panel) {
   qe::Node* soundNode = ui::Box(row, "soundToggle", {0, 0}, {160, 130});
   ui::AddImage(soundNode, "Art/UI/button_blue");
   auto* toggle = soundNode->AddComponent<qe::Toggle>();
-  toggle->graphic = ui::Box(soundNode, "on", {0, 14}, {60, 60});
+  toggle->graphic = ui::Box(soundNode, "on", {0, 22}, {60, 60});
   ui::AddImage(toggle->graphic, "EmojisNew/speaker_high_volume")->preserveAspect = true;
-  toggle->offGraphic = ui::Box(soundNode, "off", {0, 14}, {60, 60});
+  toggle->offGraphic = ui::Box(soundNode, "off", {0, 22}, {60, 60});
   ui::AddImage(toggle->offGraphic, "EmojisNew/muted_speaker")->preserveAspect = true;
-  qe::Node* soundText = ui::Box(soundNode, "soundTextObject", {0, -40}, {150, 40});
+  // Labels sit on the face, above the picture's lip (its bottom sixth).
+  qe::Node* soundText = ui::Box(soundNode, "soundTextObject", {0, -24}, {132, 36});
   menu->soundTextObject = ui::AddLabel(soundText, "Sound On", 28);
   menu->soundTextObject->bestFit = true;
   toggle->onValueChanged.push_back([menu](bool on) { menu->OnSoundToggle(on); });
   menu->soundToggle = toggle;
   qe::Button* how = ui::AddButton(row, "howToPlayButton", {0, 0}, {160, 130}, "Art/UI/button_orange", "");
-  ui::AddImage(ui::Box(how->node(), "icon", {0, 14}, {60, 60}), "EmojisNew/red_question_mark")->preserveAspect = true;
-  ui::AddLabel(ui::Box(how->node(), "label", {0, -40}, {146, 40}), "How to play", 26)->bestFit = true;
+  ui::AddImage(ui::Box(how->node(), "icon", {0, 22}, {60, 60}), "EmojisNew/red_question_mark")->preserveAspect = true;
+  ui::AddLabel(ui::Box(how->node(), "label", {0, -24}, {132, 36}), "How to play", 26)->bestFit = true;
   qe::Button* home = ui::AddButton(row, "menuButton", {0, 0}, {160, 130}, "Art/UI/button_red", "");
-  ui::AddImage(ui::Box(home->node(), "icon", {0, 14}, {60, 60}), "EmojisNew/house")->preserveAspect = true;
-  ui::AddLabel(ui::Box(home->node(), "label", {0, -40}, {150, 40}), "Menu", 26);
+  ui::AddImage(ui::Box(home->node(), "icon", {0, 22}, {60, 60}), "EmojisNew/house")->preserveAspect = true;
+  ui::AddLabel(ui::Box(home->node(), "label", {0, -24}, {132, 36}), "Menu", 26);
   for (qe::Node* n : {soundNode, how->node(), home->node()})
     n->AddComponent<qe::LayoutElement>()->preferredWidth = 160;
   how->AddListener([menu] { menu->OnHowtoPlay(); });

@@ -14,6 +14,7 @@
 #include "services/BackendManager.h"
 #include "shell/MenuManager.h"
 #include "shell/Popups.h"
+#include "shell/SafeArea.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -32,6 +33,17 @@ FallingAnimation* BuildBurst(qe::Node* canvas) {
   ui::AddImage(coin, "Art/UI/coin")->raycastTarget = false;
   fall->coins.push_back(coin);
   return fall;
+}
+
+// Every full-window panel ends above the banner while it shows.
+void KeepClearOfBanner(qe::Node* canvas, qe::Node* banner) {
+  SafeArea::banner = banner;
+  for (auto& ch : canvas->children()) {
+    qe::Node* n = ch.get();
+    const qe::RectTransform& r = n->rect;
+    bool stretched = r.anchorMin.x == 0 && r.anchorMin.y == 0 && r.anchorMax.x == 1 && r.anchorMax.y == 1;
+    if (stretched && n != banner && !n->GetComponent<SafeArea>()) n->AddComponent<SafeArea>();
+  }
 }
 
 void WireMenuManager(MenuManager* mm, GameMnager* gm) {
@@ -82,7 +94,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildSharePanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
   BuildBurst(canvas);
-  BuildAds(scene, canvas, resources);
+  KeepClearOfBanner(canvas, BuildAds(scene, canvas, resources));
   WireMenuManager(mm, gm);
   controller->SetActive(true);
   mm->ChangeState(GameState::MainMenu);  // before the first frame

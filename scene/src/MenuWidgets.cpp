@@ -21,10 +21,14 @@ qe::Button* IconButton(qe::Node* parent, const std::string& name, qe::Vec2 size,
   qe::Button* b = ui::AddButton(parent, name, {0, 0}, size, sprite, "");
   b->node()->GetComponent<qe::Image>()->type = qe::Image::Type::Sliced;
   b->node()->GetComponent<qe::Image>()->border = 48;
-  const float side = size.y * 0.46f;
-  qe::Node* pic = ui::Box(b->node(), "icon", {0, size.y * 0.13f}, {side, side});
+  // The picture's face ends kLip units above its bottom edge (the darker lip
+  // below it) and kTop below its top edge: the icon and caption share the face.
+  constexpr float kLip = 16, kTop = 4;
+  const float faceBottom = -size.y / 2 + kLip, faceTop = size.y / 2 - kTop;
+  const float side = size.y * 0.46f, captionH = size.y * 0.26f;
+  qe::Node* pic = ui::Box(b->node(), "icon", {0, faceTop - 3 - side / 2}, {side, side});
   ui::AddImage(pic, icon)->preserveAspect = true;
-  qe::Node* label = ui::Box(b->node(), "caption", {0, -size.y * 0.27f}, {size.x - 24, size.y * 0.3f});
+  qe::Node* label = ui::Box(b->node(), "caption", {0, faceBottom + 3 + captionH / 2}, {size.x - 32, captionH});
   qe::Text* t = ui::AddLabel(label, caption, int(size.y * 0.22f));
   t->bestFit = true;
   t->outline = {0, 0, 0, 0.3f};

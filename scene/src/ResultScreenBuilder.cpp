@@ -54,7 +54,8 @@ void BuildStars(GameOver* go, qe::Node* card) {
 }
 
 void BuildTexts(GameOver* go, qe::Node* card) {
-  go->levelText = ui::AddLabel(ui::Box(card, "levelText", {0, 456}, {420, 80}), "LEVEL 1", 48);
+  // On the ribbon's face, above its lip.
+  go->levelText = ui::AddLabel(ui::Box(card->Find("ribbon"), "levelText", {0, 6}, {420, 80}), "LEVEL 1", 48);
   go->levelText->outline = {0, 0, 0, 0.3f};
   go->appreciateText = ui::AddLabel(ui::Box(card, "appreciateText", {0, 55}, {580, 120}), "GREAT", 92, kGold,
                                     "Fonts/Lato-Bold");

@@ -84,6 +84,8 @@ NativeSharePanel* BuildShareSheet(qe::Node* canvas) {
   c.close->AddListener([p] { p->Close(); });
   c.popup->AddComponent<PopupEscape>()->myAction = [p] { p->Close(); };
   BuildPicture(p, c.card);
+  // A little below the centre: the coin header stays above the close button.
+  c.card->rect.anchoredPosition.y = -40;
   p->card = c.card;
   p->content = ui::Panel(c.card, "content");
   p->shareText = popups::AddText(p->content, "shareText", {0, 0}, {560, 150}, 34);

@@ -137,19 +137,30 @@ void WireMenuButton(qe::Node* canvas, qe::Node* popup) {
   timer->nudgeX = n->rect.anchoredPosition.x - 20;
 }
 
+// The button's resting spot is 116 units above the dock's bottom edge; the dock
+// sits so that the button is centred on the hint row (centre 150 above the bottom).
+constexpr float kSpinDockY = 150 - 62 - 116;
+constexpr float kSpinDockWidth = 224;
+
 void WireGameButton(qe::Node* canvas, qe::Node* popup) {
   qe::Node* panel = canvas->Find("GamePanel");
   qe::Node* n = panel ? panel->Find("SpinButton") : nullptr;
   if (!n) return;
+  // Its own place at the right end of the hint row: wide enough for both of its
+  // spots (the first levels' one 100 units further in), clear of the hint buttons.
+  qe::Node* dock = ui::Box(panel, "spinDock", {0, kSpinDockY}, {kSpinDockWidth, 124});
+  dock->rect.anchorMin = dock->rect.anchorMax = {1, 0};
+  dock->rect.pivot = {1, 0};
+  n->SetParent(dock);
   n->rect.anchorMin = n->rect.anchorMax = {1, 0};
   n->rect.pivot = {1, 0};
   n->rect.sizeDelta = {124, 124};
   auto* img = ui::AddImage(n, "Art/UI/button_orange");
   img->type = qe::Image::Type::Sliced;
   img->border = 40;
-  qe::Node* icon = ui::Box(n, "icon", {0, 12}, {84, 84});
+  qe::Node* icon = ui::Box(n, "icon", {0, 18}, {68, 68});
   ui::AddImage(icon, "Art/UI/wheel")->raycastTarget = false;
-  qe::Text* line = Label(n, "text", {0, -40}, {116, 40}, 30);
+  qe::Text* line = Label(n, "text", {0, -26}, {108, 34}, 30);
   line->bestFit = true;
   auto* button = n->AddComponent<qe::Button>();
   SpinTimer* timer = MakeSpinButton(button, popup, line->node());

@@ -1,5 +1,7 @@
 #include "screens/StageMenu.h"
 
+#include "screens/StageItem.h"
+
 #include "MenuShared.h"
 #include "engine/Node.h"
 #include "engine/ui/Image.h"
@@ -25,6 +27,14 @@ void StageMenu::OnEnable() {
   if (MenuManager::instance) MenuManager::instance->PushButton([this] { CloseStagePopup(); });
   if (GameMnager* gm = menus::Puzzle(); gm && gm->gameBgImage) gm->gameBgImage->sprite = gm->stageMenuBg;
   if (scroolView) scroolView->SetVerticalNormalizedPosition(ScrollPositionFor(Global::stageNumber));
+  revealSelected_ = true;
+}
+
+void StageMenu::Update() {
+  if (!revealSelected_) return;
+  revealSelected_ = false;
+  if (!scroolView || !scroolView->content) return;
+  scroolView->ScrollIntoView(scroolView->content->Find(StageItem::TileName(Global::stageNumber)));
 }
 
 void StageMenu::ChangeStage(int stageId) {

@@ -70,6 +70,17 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
   content->rect.anchoredPosition.y = (1 - std::clamp(v, 0.f, 1.f)) * MaxOffset();
 }
 
+void ScrollRect::ScrollIntoView(const Node* item) {
+  if (!content || !item) return;
+  Rect view = node()->CanvasRect();
+  Rect r = item->CanvasRect();
+  float& y = content->rect.anchoredPosition.y;
+  // Canvas y grows upwards; a larger offset moves the content up.
+  if (r.y < view.y) y += view.y - r.y;
+  if (r.y + r.h > view.y + view.h) y -= (r.y + r.h) - (view.y + view.h);
+  Clamp();
+}
+
 void ScrollRect::RemapReferences(const NodeMap& map) { content = map.Map(content); }
 
 }  // namespace qe

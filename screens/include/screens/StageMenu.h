@@ -20,6 +20,7 @@ class StageMenu : public qe::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDestroy() override;
 
   void ChangeStage(int stageId);
@@ -30,4 +31,7 @@ class StageMenu : public qe::Component {
 
  private:
   qe::Sequence StartAnimation(int stageId);
+  // The selected tile is scrolled fully into view on the first frame after the
+  // list shows, once the panel has its final size.
+  bool revealSelected_ = false;
 };

@@ -20,6 +20,9 @@ class ScrollRect : public Cloneable<ScrollRect, Selectable> {
   // 1 at the top, 0 at the bottom.
   float verticalNormalizedPosition() const;
   void SetVerticalNormalizedPosition(float v);
+  // Scrolls the least that shows all of `item` (a node under the content), or
+  // its top when it is taller than the view.
+  void ScrollIntoView(const Node* item);
   void Update() override;
   void RemapReferences(const NodeMap& map) override;
   bool dragging() const { return dragging_; }

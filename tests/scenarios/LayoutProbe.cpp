@@ -1,0 +1,245 @@
+#include "LayoutProbe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/TweenManager.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RenderDevice.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using qe::Node;
+using qe::Rect;
+using qe::Vec2;
+
+// Hits at a point in draw order, as the event system sees them (clipped by
+// scroll views).
+void Hits(Node* n, Vec2 p, std::optional<Rect> clip, std::vector<qe::Graphic*>& out) {
+  if (!n->activeSelf()) return;
+  for (auto& c : n->components()) {
+    auto* g = dynamic_cast<qe::Graphic*>(c.get());
+    if (g && g->enabled() && g->raycastTarget && g->color.a > 0.001f && (!clip || clip->Contains(p)) &&
+        g->HitTest(p))
+      out.push_back(g);
+  }
+  if (n->GetComponent<qe::ScrollRect>()) clip = n->CanvasRect();
+  for (auto& ch : n->children()) Hits(ch.get(), p, clip, out);
+}
+
+qe::Selectable* HandlerFor(Node* n) {
+  for (Node* cur = n; cur; cur = cur->parent())
+    for (auto& c : cur->components())
+      if (auto* s = dynamic_cast<qe::Selectable*>(c.get()); s && s->enabled()) return s;
+  return nullptr;
+}
+
+bool Contains(const Node* outer, const Node* inner) {
+  for (const Node* cur = inner; cur; cur = cur->parent())
+    if (cur == outer) return true;
+  return false;
+}
+
+bool IsScroll(const qe::Selectable* s) { return dynamic_cast<const qe::ScrollRect*>(s) != nullptr; }
+
+Rect Intersection(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  Rect i = Intersection(a, b);
+  return i.w > 2 && i.h > 2;
+}
+
+bool Inside(const Rect& inner, const Rect& outer, float slack = 1.5f) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+         inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+// The part of a node that shows: its rectangle cut by the scroll views around it.
+Rect VisibleRect(Node* n) {
+  Rect r = n->CanvasRect();
+  for (Node* cur = n->parent(); cur; cur = cur->parent())
+    if (cur->GetComponent<qe::ScrollRect>()) r = Intersection(r, cur->CanvasRect());
+  return r;
+}
+
+std::string Label(Node* n) { return "'" + n->Path() + "'"; }
+
+std::string Box(const Rect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.0f,%.0f %.0fx%.0f)", r.x, r.y, r.w, r.h);
+  return buf;
+}
+
+void Collect(Node* n, std::vector<qe::Selectable*>& buttons, std::vector<qe::Text*>& texts) {
+  if (!n->activeSelf()) return;
+  for (auto& c : n->components()) {
+    if (auto* s = dynamic_cast<qe::Selectable*>(c.get()); s && s->enabled() && s->IsInteractable() && !IsScroll(s))
+      buttons.push_back(s);
+    if (auto* t = dynamic_cast<qe::Text*>(c.get()); t && t->enabled() && t->color.a > 0.05f && !t->text.empty())
+      texts.push_back(t);
+  }
+  for (auto& ch : n->children()) Collect(ch.get(), buttons, texts);
+}
+
+// Where a button is pressed: the top hit at its centre resolves to it. Empty
+// when a full-screen layer (a popup's dim) lies over it; the fault text when
+// another button does.
+enum class Reach { Pressable, Covered, Hidden };
+Reach Reachable(qe::Scene& scene, qe::Selectable* b, std::string& fault) {
+  Rect r = VisibleRect(b->node());
+  if (r.w <= 0 || r.h <= 0) return Reach::Covered;  // scrolled out of view
+  std::vector<qe::Graphic*> hits;
+  Hits(scene.root(), r.Center(), std::nullopt, hits);
+  int own = -1;
+  for (int i = 0; i < int(hits.size()); ++i)
+    if (HandlerFor(hits[i]->node()) == b) own = i;
+  if (own < 0) return Reach::Covered;
+  for (int i = own + 1; i < int(hits.size()); ++i) {
+    qe::Selectable* h = HandlerFor(hits[i]->node());
+    if (!h || IsScroll(h)) return Reach::Covered;
+    if (!Contains(b->node(), h->node())) {
+      fault = Label(b->node()) + " lies under " + Label(h->node()) + ": a press on its centre goes there";
+      return Reach::Hidden;
+    }
+  }
+  return Reach::Pressable;
+}
+
+// The face of a button or card picture: the generated art draws a shadow and a
+// darker lip below the face.
+Rect Face(Node* n) {
+  Rect r = n->CanvasRect();
+  auto* img = n->GetComponent<qe::Image>();
+  if (!img) return r;
+  float left, right, top, bottom;  // insets in texture pixels, and the texture size
+  Vec2 tex;
+  if (img->sprite.rfind("Art/UI/button_", 0) == 0) {
+    left = right = 6, top = 4, bottom = 16, tex = {240, 100};
+  } else if (img->sprite == "Art/UI/panel") {
+    left = right = 16, top = 12, bottom = 20, tex = {600, 800};
+  } else {
+    return r;
+  }
+  Vec2 k = img->type == qe::Image::Type::Sliced ? Vec2{img->borderScale, img->borderScale}
+                                                 : Vec2{r.w / tex.x, r.h / tex.y};
+  return {r.x + left * k.x, r.y + bottom * k.y, r.w - (left + right) * k.x, r.h - (top + bottom) * k.y};
+}
+
+bool IsContainer(Node* n) {
+  for (auto& c : n->components())
+    if (auto* s = dynamic_cast<qe::Selectable*>(c.get()); s && s->enabled() && !IsScroll(s)) return true;
+  auto* img = n->GetComponent<qe::Image>();
+  return img && (img->sprite.rfind("Art/UI/button_", 0) == 0 || img->sprite == "Art/UI/panel");
+}
+
+// Records where a text draws its runs instead of drawing them.
+class InkRecorder : public qe::RenderDevice {
+ public:
+  explicit InkRecorder(qe::RenderDevice& real) : real_(real) {}
+  qe::TextureInfo Texture(const std::string& path) override { return real_.Texture(path); }
+  Vec2 MeasureText(const qe::TextStyle& s, const std::string& utf8) override { return real_.MeasureText(s, utf8); }
+  void DrawTexture(const qe::TextureInfo&, Rect, const qe::Quad&, qe::Color) override {}
+  void DrawSolid(const qe::Quad&, qe::Color) override {}
+  void DrawText(const qe::TextStyle& style, const std::string& utf8, const qe::Quad& q, qe::Color c) override {
+    if (c.a <= 0.05f || utf8.find_first_not_of(' ') == std::string::npos) return;
+    // The glyphs' ink: the measured advance across, and about 0.8 of the size
+    // around the middle of the line box (cap height plus descenders).
+    Vec2 mid = q.local.Center();
+    float half = style.size * 0.4f;
+    float w = real_.MeasureText(style, Trimmed(utf8)).x;
+    Vec2 corners[] = {{q.local.x, mid.y - half}, {q.local.x + w, mid.y + half}};
+    for (Vec2 p : corners) Add(q.toCanvas.Apply(p));
+  }
+  void PushClip(Rect) override {}
+  void PopClip() override {}
+  std::optional<Rect> ink;
+
+ private:
+  static std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  void Add(Vec2 p) {
+    if (!ink) {
+      ink = Rect{p.x, p.y, 0, 0};
+      return;
+    }
+    float x0 = std::min(ink->x, p.x), y0 = std::min(ink->y, p.y);
+    float x1 = std::max(ink->x + ink->w, p.x), y1 = std::max(ink->y + ink->h, p.y);
+    ink = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  qe::RenderDevice& real_;
+};
+
+void CheckTexts(const std::vector<qe::Text*>& texts, qe::RenderDevice& device, std::vector<std::string>& faults) {
+  for (qe::Text* t : texts) {
+    Node* holder = nullptr;
+    for (Node* cur = t->node(); cur && !holder; cur = cur->parent())
+      if (IsContainer(cur)) holder = cur;
+    if (!holder) continue;
+    InkRecorder rec(device);
+    t->Draw(rec);
+    if (!rec.ink) continue;
+    // A scroll view shows only the part of its content inside it.
+    Rect ink = *rec.ink;
+    for (Node* cur = t->node()->parent(); cur && cur != holder; cur = cur->parent())
+      if (cur->GetComponent<qe::ScrollRect>()) ink = Intersection(ink, cur->CanvasRect());
+    if (ink.w <= 0 || ink.h <= 0) continue;
+    Rect face = Face(holder);
+    if (!Inside(ink, face))
+      faults.push_back("text \"" + t->PlainText() + "\" of " + Label(t->node()) + " draws at " + Box(ink) +
+                       ", outside the face " + Box(face) + " of " + Label(holder));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(qe::Scene& scene, qe::RenderDevice& device) {
+  std::vector<std::string> faults;
+  std::vector<qe::Selectable*> buttons;
+  std::vector<qe::Text*> texts;
+  Collect(scene.root(), buttons, texts);
+  Node* canvas = scene.root()->Find("Canvas");
+  Rect window = canvas ? canvas->CanvasRect() : Rect{};
+  Node* banner = canvas ? canvas->Find("HouseAdBanner") : nullptr;
+  std::optional<Rect> bannerRect;
+  if (banner && banner->activeInHierarchy()) bannerRect = banner->CanvasRect();
+
+  std::vector<qe::Selectable*> pressable;
+  for (qe::Selectable* b : buttons) {
+    std::string fault;
+    Reach reach = Reachable(scene, b, fault);
+    if (reach == Reach::Hidden) faults.push_back(fault);
+    if (reach == Reach::Pressable) pressable.push_back(b);
+  }
+  for (size_t i = 0; i < pressable.size(); ++i) {
+    Node* a = pressable[i]->node();
+    Rect ra = VisibleRect(a);
+    // A button sliding in or out is not where the player presses it yet.
+    bool moving = false;
+    for (Node* cur = a; cur && !moving; cur = cur->parent()) moving = scene.tweens().IsTweening(cur);
+    if (!moving && !Inside(ra, window))
+      faults.push_back(Label(a) + " " + Box(ra) + " reaches outside the window " + Box(window));
+    if (bannerRect && !Contains(banner, a) && Overlap(ra, *bannerRect))
+      faults.push_back(Label(a) + " " + Box(ra) + " lies under the ad banner " + Box(*bannerRect));
+    for (size_t j = i + 1; j < pressable.size(); ++j) {
+      Node* b = pressable[j]->node();
+      if (Contains(a, b) || Contains(b, a)) continue;
+      if (Overlap(ra, VisibleRect(b)))
+        faults.push_back(Label(a) + " " + Box(ra) + " overlaps " + Label(b) + " " + Box(VisibleRect(b)));
+    }
+  }
+  CheckTexts(texts, device, faults);
+  return faults;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Layout faults of the scene as it stands: buttons covered by or overlapping
+// other buttons, buttons under the ad banner or outside the window, and labels
+// whose drawn text leaves their button's face or their card. One readable line
+// per fault.
+#include <string>
+#include <vector>
+
+namespace qe {
+class RenderDevice;
+class Scene;
+}  // namespace qe
+
+// `device` measures text as the screen draws it.
+std::vector<std::string> LayoutFaults(qe::Scene& scene, qe::RenderDevice& device);
