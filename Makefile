@@ -1,10 +1,11 @@
 # make play  - set up, build and start the game in a window
 # make test  - set up, build and run every test
 # make screens - every screen and popup at three window sizes, one contact sheet each, in BUILD/screens
+# make sanitize - the tests with address and undefined-behaviour checks, in build-sanitize
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build setup bench clean screens
+.PHONY: play test build setup bench clean screens sanitize
 
 play: build
 	./$(BUILD)/app/quibbly
@@ -15,6 +16,13 @@ test: build
 build: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+SANITIZE_BUILD ?= build-sanitize
+sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBBLY_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 setup:
 	@bash scripts/setup.sh

@@ -30,7 +30,8 @@ bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& st
   if (!o.now.empty()) {
     qe::LocalDateTime t;
     if (!qe::Clock::ParseIso(o.now.c_str(), t)) {
-      std::fprintf(stderr, "quibbly: --now needs YYYY-MM-DDTHH:MM:SS, not '%s'\n", o.now.c_str());
+      std::fprintf(stderr, "quibbly: --now needs YYYY-MM-DDTHH:MM:SS in the years %d to %d, not '%s'\n",
+                   qe::Clock::kFirstYear, qe::Clock::kLastYear, o.now.c_str());
       return false;
     }
     scene.clock().SetNow(t);

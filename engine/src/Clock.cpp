@@ -57,6 +57,7 @@ bool Clock::ParseIso(const char* text, LocalDateTime& out) {
   int n = std::sscanf(text, "%4d-%2d-%2d%c%2d:%2d:%2d", &l.year, &l.month, &l.day, &sep, &l.hour,
                       &l.minute, &l.second);
   if (n != 7 || (sep != 'T' && sep != ' ')) return false;
+  if (l.year < kFirstYear || l.year > kLastYear) return false;
   if (l.month < 1 || l.month > 12 || l.day < 1 || l.day > 31 || l.hour > 23 || l.minute > 59 ||
       l.second > 60 || l.hour < 0 || l.minute < 0 || l.second < 0)
     return false;

@@ -37,20 +37,28 @@ void SettingsCheckpointer::Run() {
     lock.unlock();
     Checkpoint();
     lock.lock();
+    // Later requests wait out the interval (or the stop) and then share one run.
+    wake_.wait_for(lock, kInterval, [this] { return stopping_; });
   }
   if (db_) sqlite3_close_v2(db_);
 }
 
-void SettingsCheckpointer::Checkpoint() {
-  if (!db_) {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      LogWarning("Settings checkpoint: cannot open " + file_.string() + ": " + sqlite3_errmsg(db_));
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      return;
-    }
-    sqlite3_busy_timeout(db_, 1000);
+bool SettingsCheckpointer::Open() {
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    LogWarning("Settings checkpoint: cannot open " + file_.string() + ": " + sqlite3_errmsg(db_));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
   }
+  sqlite3_busy_timeout(db_, 1000);
+  // A connection that has never read the database has not attached to its log
+  // yet, and a checkpoint through it finds nothing to copy: read once first.
+  sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  return true;
+}
+
+void SettingsCheckpointer::Checkpoint() {
+  if (!db_ && !Open()) return;
   // Passive: copies what it can without waiting for, or blocking, the writer.
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_BUSY)

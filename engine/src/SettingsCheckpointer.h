@@ -1,9 +1,14 @@
 #pragma once
 // Folds the settings store's write-ahead log back into the database on a thread of
-// its own, through its own connection, so that the disk sync a checkpoint needs
-// never stalls the main thread. Commits stay on the main thread; a checkpoint
+// its own, through its own connection, so that the disk syncs a checkpoint needs
+// never stall the main thread. Commits stay on the main thread; a checkpoint
 // changes where committed pages live, never what is committed, and is safe to
 // interrupt at any point.
+//
+// Each commit asks for a checkpoint; requests are folded together and at most one
+// checkpoint starts per kInterval, so a burst of saves costs one round of syncs.
+// Once a checkpoint has finished, every commit made before it began is on disk.
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +20,8 @@ namespace qe {
 
 class SettingsCheckpointer {
  public:
+  static constexpr std::chrono::milliseconds kInterval{500};
+
   explicit SettingsCheckpointer(std::filesystem::path file);
   ~SettingsCheckpointer();  // waits for a running checkpoint, then stops
   SettingsCheckpointer(const SettingsCheckpointer&) = delete;
@@ -25,6 +32,7 @@ class SettingsCheckpointer {
 
  private:
   void Run();
+  bool Open();
   void Checkpoint();
 
   std::filesystem::path file_;

@@ -87,6 +87,7 @@ std::optional<SettingValue> ReadValue(sqlite3_stmt* row) {
 
 SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
   std::string error;
+  MoveStrayFolders();
   OpenResult result = TryOpen(&error);
   if (result == OpenResult::Corrupt) {
     Close();
@@ -98,15 +99,13 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
     readOnly_ = true;
     result = TryOpen(&error, readOnly_);
     if (result == OpenResult::Ok)
-      LogError("Settings store " + path_.string() + " is read-only; settings load but will not be saved");
+      LogError("Settings store " + path_.string() +
+               " cannot be written; settings load, and saving is retried on each save");
   }
-  if (result == OpenResult::Ok && !readOnly_) {
-    checkpointer_ = std::make_unique<SettingsCheckpointer>(path_);
-    sqlite3_wal_hook(db_, &SettingsFile::OnWalCommit, this);  // replaces the automatic checkpoint
-  }
+  if (result == OpenResult::Ok && !readOnly_) StartWriting();
   if (result != OpenResult::Ok) {
     LogError("Settings store " + path_.string() + " cannot be used (" + error +
-             "); settings are kept in memory only");
+             "); settings are kept in memory and saving is retried on each save");
     Close();
   }
 }
@@ -116,13 +115,61 @@ SettingsFile::~SettingsFile() {
   Close();
 }
 
+void SettingsFile::StartWriting() {
+  readOnly_ = false;
+  checkpointer_ = std::make_unique<SettingsCheckpointer>(path_);
+  sqlite3_wal_hook(db_, &SettingsFile::OnWalCommit, this);  // replaces the automatic checkpoint
+}
+
 int SettingsFile::OnWalCommit(void* self, sqlite3* db, const char*, int pages) {
   auto* file = static_cast<SettingsFile*>(self);
-  if (pages >= kCheckpointPages) file->checkpointer_->Request();
+  file->checkpointer_->Request();
   // Should the thread fall far behind, the log must not grow without bound.
-  if (pages >= 20 * kCheckpointPages)
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (pages >= kMaxLogPages) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return SQLITE_OK;
+}
+
+// A folder where SQLite expects its log, shared-memory index or journal makes every
+// open fail; it is not ours, so it is moved aside rather than removed.
+void SettingsFile::MoveStrayFolders() {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path stray = WithSuffix(path_, suffix);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(stray, ec))) continue;
+    std::filesystem::path target = FreeAsideName(stray);
+    std::filesystem::rename(stray, target, ec);
+    if (ec)
+      LogError("Settings store: a folder " + stray.string() + " is in the way and could not be moved: " +
+               ec.message());
+    else
+      LogError("Settings store: moved a folder in the way, " + stray.string() + ", to " + target.string());
+  }
+}
+
+bool SettingsFile::ReopenForWriting(std::string* error) {
+  bool loadedBefore = db_ != nullptr;  // read-only: memory started from this file
+  Close();
+  MoveStrayFolders();
+  OpenResult result = TryOpen(error);
+  if (result == OpenResult::Ok && !loadedBefore && !loaded_.empty()) {
+    // Memory started on defaults, so what the file holds was never shown; keep it
+    // aside rather than mix it with this session's values.
+    Close();
+    MoveAside("it could not be read when the game started");
+    result = TryOpen(error);
+  }
+  loaded_.clear();
+  if (result != OpenResult::Ok) {
+    Close();
+    // Keep reading what there is: the next attempt starts from the same state.
+    if (loadedBefore && TryOpen(error, true) != OpenResult::Ok) Close();
+    loaded_.clear();
+    readOnly_ = true;
+    return false;
+  }
+  StartWriting();
+  LogInfo("Settings store " + path_.string() + " is writable again");
+  return true;
 }
 
 SettingsFile::OpenResult SettingsFile::TryOpen(std::string* error, bool readOnly) {
@@ -158,6 +205,9 @@ SettingsFile::OpenResult SettingsFile::Configure(std::string* error) {
   }
   if (rc != SQLITE_OK) LogWarning("Settings store " + path_.string() + ": WAL mode unavailable: " + Describe(db_, rc));
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // After a checkpoint the log is reused from its start and cut back to this size.
+  sqlite3_exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str(), nullptr, nullptr,
+               nullptr);
   return OpenResult::Ok;
 }
 
@@ -181,10 +231,16 @@ SettingsFile::OpenResult SettingsFile::CheckIntegrity(std::string* error) {
 
 SettingsFile::OpenResult SettingsFile::Load(std::string* error) {
   // A read-only file cannot create the table; it may still hold one to read.
-  sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  int created = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  std::string createError = created == SQLITE_OK ? "" : Describe(db_, created);
   sqlite3_stmt* rows = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &rows, nullptr);
   if (rc != SQLITE_OK) {
+    // No table because none could be made (a full disk, say) is not damage.
+    if (created != SQLITE_OK && !IsCorruption(created)) {
+      *error = "cannot create the table: " + createError;
+      return OpenResult::Failed;
+    }
     *error = "not a settings database: " + Describe(db_, rc);
     return IsCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : OpenResult::Failed;
   }
@@ -221,11 +277,17 @@ void SettingsFile::Close() {
   db_ = nullptr;
 }
 
-void SettingsFile::MoveAside(const std::string& reason) {
-  std::filesystem::path target = WithSuffix(path_, ".corrupt-" + Timestamp());
+std::filesystem::path SettingsFile::FreeAsideName(const std::filesystem::path& file) {
+  std::filesystem::path target = WithSuffix(file, ".corrupt-" + Timestamp());
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(target, ec); ++n)
-    target = WithSuffix(path_, ".corrupt-" + Timestamp() + "-" + std::to_string(n));
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n)
+    target = WithSuffix(file, ".corrupt-" + Timestamp() + "-" + std::to_string(n));
+  return target;
+}
+
+void SettingsFile::MoveAside(const std::string& reason) {
+  std::filesystem::path target = FreeAsideName(path_);
+  std::error_code ec;
   std::filesystem::rename(path_, target, ec);
   if (ec) {
     LogError("Settings store " + path_.string() + " is damaged (" + reason + ") and could not be moved to " +
@@ -240,6 +302,7 @@ void SettingsFile::MoveAside(const std::string& reason) {
       std::filesystem::rename(WithSuffix(path_, suffix), WithSuffix(target, suffix), ignored);
   }
   std::filesystem::remove(WithSuffix(path_, "-shm"), ec);
+  setAside_ = target;
   LogError("Settings store " + path_.string() + " is damaged (" + reason + "); moved it to " +
            target.string() + " and starting on defaults");
 }
@@ -271,10 +334,9 @@ bool SettingsFile::WriteKey(const SettingsMap& values, const std::string& key, s
 
 bool SettingsFile::Commit(const SettingsMap& values, const std::set<std::string, std::less<>>& keys,
                           bool clearAll, std::string* error) {
-  if (!db_) {
-    *error = "the store file is not open";
-    return false;
-  }
+  // A store that could not be written when it opened (disk full, folder read-only)
+  // is opened again for each save until one works.
+  if ((!db_ || readOnly_) && !ReopenForWriting(error)) return false;
   if (!Exec("BEGIN IMMEDIATE", error)) return false;
   bool ok = !clearAll || Exec("DELETE FROM settings", error);
   for (auto it = keys.begin(); ok && it != keys.end(); ++it) ok = WriteKey(values, *it, error);

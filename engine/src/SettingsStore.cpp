@@ -72,6 +72,8 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 
 SettingsStore::~SettingsStore() = default;
 
+const std::filesystem::path& SettingsStore::SetAsideCopy() const { return disk_->SetAside(); }
+
 template <class T>
 const T* SettingsStore::Find(std::string_view key) const {
   auto it = values_.find(key);

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "progress/StoredRanges.h"
 
 const std::array<std::string, Global::MAX_STAGES> Global::stageNames = {
     "WARMING UP", "HOLLYWOOD MOVIES", "FOOD STUFF", "SPORTS",  "ENGLISH SONGS", "FRIENDSHIP", "FASHION",
@@ -107,7 +108,7 @@ void LoadStages() {
 }
 
 void CountLaunch() {
-  Global::gameLaunchCount = ReadInt("launch", 0) + 1;
+  Global::gameLaunchCount = StoredRanges::Add(ReadInt("launch", 0), 1);
   WriteInt("launch", Global::gameLaunchCount);  // committed by the next save
 }
 
@@ -191,6 +192,7 @@ void Global::LoadData() {
   lastDate = LoadLastDate();
   initialized = true;
   loadedWithoutStore = store == nullptr;
+  if (store) StoredRanges::ClampAll(*store);
   LoadStages();
   CountLaunch();
   LoadAnswer();
@@ -208,7 +210,7 @@ void Global::SaveData() {
 void Global::SaveStars(int /*level*/, int star) {
   EnsureLoaded();
   if (!ValidStage(stageNumber, "SaveStars")) return;
-  stageStars[stageNumber] += star;
+  stageStars[stageNumber] = StoredRanges::Add(stageStars[stageNumber], star);
   WriteInt(Key("StageStar", stageNumber), stageStars[stageNumber]);
   Commit();
 }
@@ -222,7 +224,7 @@ void Global::SaveStage() {
 void Global::IncreaseStageCount(int stage) {
   EnsureLoaded();
   if (!ValidStage(stage, "IncreaseStageCount")) return;
-  stageCompleteCount[stage] += 1;
+  stageCompleteCount[stage] = StoredRanges::Add(stageCompleteCount[stage], 1);
   WriteInt(Key("StageCount", stage), stageCompleteCount[stage]);  // committed by the next save
 }
 
@@ -315,7 +317,7 @@ void TellBackend(const std::function<void(int, CoinReason)>& call, int amount, C
 void Global::CreditCoins(int amount, CoinReason reason) {
   EnsureLoaded();
   if (amount <= 0) return;
-  coins += amount;
+  coins = StoredRanges::Add(coins, amount, 0, MAX_COINS);
   SaveData();
   TellBackend(hooks.backendAddCoins, amount, reason);
 }
@@ -328,3 +330,4 @@ bool Global::SpendCoins(int amount, CoinReason reason) {
   TellBackend(hooks.backendRemoveCoins, amount, reason);
   return true;
 }
+

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ratio>
 
+#include "engine/Clock.h"
+
 namespace MomentCodec {
 namespace {
 
@@ -12,11 +14,11 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
 constexpr uint64_t kLocalFlag = uint64_t(1) << 63;
 constexpr uint64_t kTickMask = (uint64_t(1) << 62) - 1;
 
-// Ticks since 1970 that Moment can hold without overflowing its own unit.
+// Ticks since 1970 of the clock's first and last moments.
 constexpr int64_t kMaxUnixTicks =
-    std::chrono::duration_cast<Ticks>(Moment::duration::max()).count();
+    std::chrono::duration_cast<Ticks>(qe::Clock::Latest().time_since_epoch()).count();
 constexpr int64_t kMinUnixTicks =
-    std::chrono::duration_cast<Ticks>(Moment::duration::min()).count();
+    std::chrono::duration_cast<Ticks>(qe::Clock::Earliest().time_since_epoch()).count();
 
 }  // namespace
 

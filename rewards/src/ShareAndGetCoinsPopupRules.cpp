@@ -1,5 +1,7 @@
 #include "rewards/ShareAndGetCoinsPopupRules.h"
 
+#include "progress/StoredRanges.h"
+
 namespace ShareAndGetCoinsPopupRules {
 
 long long WholeDaysApart(Moment a, Moment b) {
@@ -14,7 +16,7 @@ Check TimerCheck(std::optional<Moment> stored, int count, Moment now) {
   c.count = count;
   if (WholeDaysApart(current, reference) < kDaysBetween) return c;
   c.counted = true;
-  c.count = count + 1;
+  c.count = StoredRanges::Add(count, 1);
   if (c.count < kFirstShowing) return c;
   c.show = true;
   c.reference = current;

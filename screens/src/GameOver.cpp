@@ -23,6 +23,7 @@
 #include "shell/PopupWithImage.h"
 #include "shell/PopupYesNo.h"
 #include "shell/SoundManager.h"
+#include "progress/StoredRanges.h"
 
 int GameOver::gameCompleteCount = 0;
 bool GameOver::ratePopup = false;
@@ -174,7 +175,7 @@ void GameOver::CountForLeaderboard() {
   std::string key = GameOverRules::LevelKey(Global::stageNumber, CurrentCounter() - 1);
   if (store->HasKey(key)) return;
   store->SetInt(key, 1);
-  int count = store->GetInt("SoloGamePlay_Level_Completed", 0) + 1;
+  int count = StoredRanges::Add(store->GetInt("SoloGamePlay_Level_Completed", 0), 1);
   store->SetInt("SoloGamePlay_Level_Completed", count);
   store->Save();
   LeaderboardManager::Get().ReportScore(count, LeaderboardManager::LeaderboardSoloLevels);

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "progress/Global.h"
-#include <set>
 #include <sstream>
 #include <chrono>
 #include <string>
@@ -48,6 +48,23 @@ struct LevelScenario : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  std::string envPrefix;  // variables set for the game's runs ("NAME=value ")
+
+  // A resource folder of links to the packed one, without the named level files;
+  // the runs use it.
+  void ResourcesWithout(const std::set<std::string>& levelFiles) {
+    const char* packed = std::getenv("QUIBBLY_RESOURCES");
+    ASSERT_TRUE(packed && *packed);
+    fs::path root = dir / "resources";
+    fs::create_directories(root / "Levels");
+    for (const auto& entry : fs::directory_iterator(packed))
+      if (entry.path().filename() != "Levels") fs::create_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(fs::path(packed) / "Levels"))
+      if (!levelFiles.count(entry.path().filename().string()))
+        fs::create_symlink(entry.path(), root / "Levels" / entry.path().filename());
+    envPrefix = "QUIBBLY_RESOURCES=" + root.string() + " ";
+  }
+
   // The stored settings the next runs start from, besides the gift moment.
   void Prefs(const std::string& fields) {
     // One free spin left: the wheel does not open by itself over the menu.
@@ -58,7 +75,7 @@ struct LevelScenario : ::testing::Test {
   Result Run(const std::string& script, bool withPrefs = true) {
     fs::path file = dir / "script.txt";
     std::ofstream(file) << script;
-    std::string cmd = std::string(QUIBBLY_BIN) + " --headless --seed 11 --data-dir " + (dir / "data").string() +
+    std::string cmd = envPrefix + std::string(QUIBBLY_BIN) + " --headless --seed 11 --data-dir " + (dir / "data").string() +
                       " --script " + file.string() +
                       (withPrefs ? " --prefs " + (dir / "prefs.json").string() : std::string()) + " 2>" +
                       (dir / "err.txt").string();
@@ -200,8 +217,7 @@ TEST_F(LevelScenario, PauseAndResumeByButtonsAndByTheBackKey) {
 }
 
 TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
-  // A level counter of 0 names file 0, which does not exist.
-  Prefs(R"("Level": 0)");
+  ResourcesWithout({"Level1.json"});
   Result r = Run(std::string(kToStageList) +
                  "wait 1.5\nstate\nnode notice\nwait 3\nstate\nclick playButton\nwait 1\nstate\n");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -213,7 +229,7 @@ TEST_F(LevelScenario, AMissingLevelFileShowsANoticeAndReturnsToTheMenu) {
   EXPECT_NE(notice["text"].get<std::string>().find("could not be loaded"), std::string::npos) << notice;
   EXPECT_EQ(r.states[2]["gameState"], 0);
   EXPECT_TRUE(HasPanel(r.states[2], "MainMenu"));
-  EXPECT_NE(r.err.find("Levels/Level0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Levels/Level1"), std::string::npos) << r.err;
   // The menu still works afterwards: nothing of the failed level covers it.
   EXPECT_TRUE(HasPanel(r.states[3], "StageMenu")) << r.states[3]["panels"];
 }

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -290,7 +292,8 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesTheLastAcknowledgedSaveIntact) {
       (message[0] == 'K' ? lastAcked : lastAttempted) = message[1];
     close(pipeFds[0]);
 
-    ASSERT_EQ(IntegrityCheck(file_), "ok");
+    // A child killed before it made the file leaves nothing to check.
+    if (fs::exists(file_)) ASSERT_EQ(IntegrityCheck(file_), "ok");
     SettingsStore store(file_);
     int stored = store.GetInt("counter");
     EXPECT_GE(stored, lastAcked);
@@ -344,10 +347,13 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
       EXPECT_TRUE(store.Entries().empty());
       ASSERT_EQ(AsideFiles().size(), 1u);
       EXPECT_TRUE(Logged(file_.string(), AsideFiles()[0].string()));
+      EXPECT_EQ(store.SetAsideCopy(), AsideFiles()[0]);
       store.SetInt("Coins", 20);
       EXPECT_TRUE(store.Save());
     }
-    EXPECT_EQ(SettingsStore(file_).GetInt("Coins"), 20);
+    SettingsStore reopened(file_);
+    EXPECT_EQ(reopened.GetInt("Coins"), 20);
+    EXPECT_TRUE(reopened.SetAsideCopy().empty());
   }
 }
 
@@ -442,6 +448,142 @@ TEST_F(SettingsStoreTest, FullDiskSaveFailsWithoutLoss) {
   EXPECT_EQ(store.GetInt("Coins"), 25);
   EXPECT_EQ(store.GetString("big").size(), 2u << 20);
   EXPECT_EQ(IntegrityCheck(file_), "ok");
+}
+
+// One value as the database file alone holds it, without its log: a copy of the
+// file is read, so the store's own connection and log are left alone.
+std::optional<std::string> MainFileValue(const fs::path& file, const std::string& key) {
+  fs::path copy = fs::path(file.native() + ".copy");
+  std::error_code ec;
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) return std::nullopt;
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  std::string uri = "file:" + copy.string() + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
+    if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+      value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  fs::remove(copy, ec);
+  return value;
+}
+
+std::uintmax_t SizeOrZero(const fs::path& file) {
+  std::error_code ec;
+  auto size = fs::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
+// Three hundred levels' worth of saves, each level a handful of commits as play
+// makes them: the background checkpoint keeps the log small and moves the data
+// into the database file, where a power loss cannot take it.
+TEST_F(SettingsStoreTest, BackgroundCheckpointKeepsTheLogSmallAndTheFileCurrent) {
+  SettingsStore store(file_);
+  const fs::path log = fs::path(file_.native() + "-wal");
+  std::uintmax_t largestLog = 0;
+  constexpr int kLevels = 300;
+  for (int level = 1; level <= kLevels; ++level) {
+    for (int slot = 0; slot < 8; ++slot) {
+      store.SetString("ans" + std::to_string(slot), "emoji" + std::to_string(level * 8 + slot));
+      store.SetInt("ansH" + std::to_string(slot), slot % 2);
+      ASSERT_TRUE(store.Save());
+    }
+    store.SetInt("Coins", 20 + level * 4);
+    store.SetString("history" + std::to_string(level % 50), std::string(2000, char('a' + level % 26)));
+    store.SetInt("Level", level);
+    ASSERT_TRUE(store.Save());
+    largestLog = std::max(largestLog, SizeOrZero(log));
+  }
+  // The last checkpoint follows the last save within a moment; allow a slow disk.
+  std::optional<std::string> level;
+  for (int wait = 0; wait < 200 && level != std::to_string(kLevels); ++wait) {
+    usleep(50'000);
+    level = MainFileValue(file_, "Level");
+  }
+  EXPECT_EQ(level, std::to_string(kLevels)) << "the database file alone lags behind the saves";
+  EXPECT_EQ(MainFileValue(file_, "Coins"), std::to_string(20 + kLevels * 4));
+  // A burst this fast outruns the thread; the main thread's fallback then holds
+  // the log near 1 MiB. Play at a human pace keeps it far smaller.
+  EXPECT_LE(largestLog, 3u << 19) << "the log grew to " << largestLog << " bytes";
+  EXPECT_GT(SizeOrZero(file_), 50'000u) << "the data stayed in the log";
+}
+
+// A folder where the store's log or index belongs is moved aside (kept), and the
+// store reads and saves as usual.
+TEST_F(SettingsStoreTest, StrayFolderInPlaceOfTheLogIsMovedAside) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    SCOPED_TRACE(suffix);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      SettingsStore store(file_);
+      store.SetInt("Coins", 20);
+      ASSERT_TRUE(store.Save());
+    }
+    const fs::path stray = fs::path(file_.native() + suffix);
+    fs::create_directories(stray / "inside");
+    {
+      SettingsStore store(file_);
+      EXPECT_EQ(store.GetInt("Coins"), 20);
+      store.SetInt("Coins", 30);
+      EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(SettingsStore(file_).GetInt("Coins"), 30);
+    std::vector<fs::path> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+    EXPECT_EQ(aside[0].filename().string().rfind(fs::path(stray).filename().string() + ".corrupt-", 0), 0u);
+  }
+}
+
+// A start on a full disk: the store loads what it can, cannot save, and saves
+// again once there is room. The disk is "full" through a file-size limit of zero
+// bytes, set before the store opens.
+void FullDiskStartScenario(const fs::path& file, int storedCoins) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  rlimit full = limit;
+  full.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &full);
+  SettingsStore store(file);
+  Require(store.GetInt("Coins", -1) == storedCoins, "what is stored loads");
+  store.SetInt("Coins", 30);
+  Require(!store.Save(), "save on a full disk fails");
+  setrlimit(RLIMIT_FSIZE, &limit);
+  store.SetInt("Level", 7);  // play after room is made
+  Require(store.Save(), "save after room is made");
+  store.SetInt("Coins", 35);
+  Require(store.Save(), "the next save too");
+}
+
+TEST_F(SettingsStoreTest, StartOnAFullDiskSavesOnceThereIsRoom) {
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a stored game" : "a first start");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (stored) {
+      SettingsStore store(file_);
+      store.SetInt("Coins", 20);
+      ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EXIT(
+        {
+          FullDiskStartScenario(file_, stored ? 20 : -1);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    SettingsStore store(file_);
+    EXPECT_EQ(store.GetInt("Coins"), 35);
+    EXPECT_EQ(store.GetInt("Level"), 7);
+    EXPECT_EQ(IntegrityCheck(file_), "ok");
+    EXPECT_TRUE(AsideFiles().empty());
+  }
 }
 
 class DataDirTest : public SettingsStoreTest {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "engine/Clock.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -17,7 +19,7 @@ Moment Utc(int y, unsigned m, unsigned d, int h = 0, int min = 0, int s = 0) {
 TEST(MomentCodec, RoundTripsAcrossDates) {
   const Moment dates[] = {
       Utc(1970, 1, 1),
-      Utc(1900, 3, 1, 6, 30),
+      Utc(1971, 3, 1, 6, 30),
       Utc(2000, 2, 29, 12, 34, 56),
       Utc(2024, 12, 31, 23, 59, 59) + microseconds(123456) + nanoseconds(700),
       Utc(2099, 7, 4, 1, 2, 3),
@@ -49,9 +51,12 @@ TEST(MomentCodec, KnownTexts) {
 TEST(MomentCodec, MomentsBeyondTheClockAreClamped) {
   Moment t;
   ASSERT_TRUE(MomentCodec::Decode("0", t));  // 0001-01-01
-  EXPECT_EQ(t.time_since_epoch().count() / 100, Moment::duration::min().count() / 100);
+  EXPECT_EQ(t, qe::Clock::Earliest());
   ASSERT_TRUE(MomentCodec::Decode("4611686018427387903", t));  // every tick bit set: year 14614
-  EXPECT_GT(t, Utc(2200, 1, 1));
+  EXPECT_EQ(t, qe::Clock::Latest());
+  // Moments at either end can be subtracted from any other without overflow.
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::hours>(qe::Clock::Latest() - qe::Clock::Earliest()).count(),
+            (Utc(2201, 1, 1) - Utc(1970, 1, 1)) / std::chrono::hours(1));
 }
 
 TEST(MomentCodec, RefusesTextsThatAreNotNumbers) {

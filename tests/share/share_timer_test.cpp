@@ -14,7 +14,7 @@ using ShareAndGetCoinsPopupRules::TimerCheck;
 
 namespace {
 
-const Moment kFirst = Moment{} + 19'800'000h;  // the moment of the first showing
+const Moment kFirst = Moment{} + 490'000h;  // the moment of the first showing (in 2025)
 constexpr auto kDay = 24h;
 
 struct Case {

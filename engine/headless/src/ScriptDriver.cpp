@@ -248,7 +248,8 @@ bool ScriptDriver::Set(const std::vector<std::string>& args, std::string& why) {
   const std::string& value = args[1];
   if (what == "now") {
     LocalDateTime t;
-    if (!Clock::ParseIso(value.c_str(), t)) return why = "set now needs YYYY-MM-DDTHH:MM:SS", false;
+    if (!Clock::ParseIso(value.c_str(), t)) return why = "set now needs YYYY-MM-DDTHH:MM:SS in the years " + std::to_string(Clock::kFirstYear) + " to " +
+                   std::to_string(Clock::kLastYear), false;
     runner_.scene().clock().SetNow(t);
     return true;
   }

@@ -15,6 +15,18 @@ class Clock {
  public:
   using SysTime = std::chrono::system_clock::time_point;
 
+  // The years the game's dates may fall in: `--now` and `set now` refuse others,
+  // and stored moments are clamped to them. Any two such moments lie less than the
+  // 292 years apart that a nanosecond count can hold, so their difference never
+  // overflows.
+  static constexpr int kFirstYear = 1970, kLastYear = 2200;
+  static constexpr SysTime Earliest() {
+    return SysTime(std::chrono::sys_days(std::chrono::year(kFirstYear) / 1 / 1));
+  }
+  static constexpr SysTime Latest() {  // the end of kLastYear
+    return SysTime(std::chrono::sys_days(std::chrono::year(kLastYear + 1) / 1 / 1));
+  }
+
   // Called by the backend at the start of each frame with the real seconds since
   // the previous frame.
   void Advance(double realDelta);
@@ -38,7 +50,8 @@ class Clock {
 
   static LocalDateTime ToLocal(SysTime t);
   static SysTime FromLocal(const LocalDateTime& local);
-  // "YYYY-MM-DDTHH:MM:SS"; false when the text is not such a moment.
+  // "YYYY-MM-DDTHH:MM:SS"; false when the text is not such a moment or its year
+  // is outside kFirstYear to kLastYear.
   static bool ParseIso(const char* text, LocalDateTime& out);
 
  private:

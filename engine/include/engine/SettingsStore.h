@@ -4,15 +4,22 @@
 // Values live in memory; Save() commits every change since the last Save() to the
 // store file in one SQLite transaction, so the file always holds the state of one
 // Save() or another, never a mix. A store that cannot be read (not a database,
-// damaged, unreadable) is moved aside and the game starts on defaults; a store that
-// cannot be written keeps every value in memory and reports the failure in the log.
-// Neither case throws.
+// damaged, unreadable) is moved aside, kept, and the game starts on defaults
+// (SetAsideCopy() says where it went). A store that cannot be written (disk full,
+// read-only folder) keeps every value in memory, reports the failure in the log
+// once, and is opened again for writing on each later Save() until one succeeds.
+// None of these cases throws.
 //
-// Durability: Save() commits on the calling thread; when it returns true the
-// changes are acknowledged, and a process killed at any later moment (or during
-// the next Save) finds them. On power loss the file stays consistent but may lose
-// the saves of the last moments (the log is synced at checkpoints, not at each
-// commit); see SettingsFile.h.
+// What a crash can lose: nothing that Save() acknowledged. When Save() returns
+// true the changes are in the operating system's hands, and a process killed at
+// any later moment (or during the next Save) finds them; changes not yet saved are
+// lost, and the file is never damaged.
+//
+// What a power loss (or kernel crash) can lose: the file stays consistent and
+// holds every save made before the last background checkpoint began. Checkpoints
+// follow saves by at most about half a second plus the time their disk syncs take,
+// so with a healthy disk a power loss drops at most the saves of the last second
+// or so of play, never older progress. See SettingsFile.h.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,6 +54,8 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path& File() const { return file_; }
+  // Where an unreadable store found at open was moved; empty when none was.
+  const std::filesystem::path& SetAsideCopy() const;
 
   bool HasKey(std::string_view key) const;
   // A missing key, or a key holding another kind, reads as the default.

@@ -52,6 +52,7 @@ class Global {
   static constexpr int MAXLEVELS_FOR_STAGE = 100;
   static constexpr int ANSWER_SLOTS = 8;  // room of the saved partial answer
   static constexpr int GIFT_HOURS = 12;   // between two free-coins gifts
+  static constexpr int MAX_COINS = 999'999'999;  // credits stop at this balance
   static const std::array<std::string, MAX_STAGES> stageNames;
 
   using Moment = std::chrono::system_clock::time_point;

@@ -16,7 +16,8 @@ inline constexpr long long kTicksAtUnixEpoch = 621355968000000000LL;
 
 std::string Encode(Moment t);
 // Accepts any decimal 64-bit number, with or without the flag bits (only the low
-// 62 bits are read). Moments beyond what Moment can hold are clamped to its range.
+// 62 bits are read). Moments outside the clock's years (qe::Clock::Earliest() to
+// Latest()) are clamped to them, so that arithmetic on them cannot overflow.
 // False, and out untouched, when the text is not such a number.
 bool Decode(std::string_view text, Moment& out);
 
