@@ -47,8 +47,9 @@ void GameMnager::OnPause() {
 
 void GameMnager::OnResume() {
   if (MenuManager::instance) {
-    MenuManager::instance->PopButton();
-    MenuManager::instance->PushButton([this] { OnPause(); });
+    // The pause menu's entry goes; the game panel's own entry pauses again.
+    MenuManager::instance->PopButton(pausePanel);
+    MenuManager::instance->PushButton([this] { OnPause(); }, node());
   }
   isPaused = false;
   if (pausePanel) pausePanel->SetActive(false);

@@ -15,6 +15,7 @@
 #include "puzzle/ItemEmoji.h"
 #include "puzzle/Shake.h"
 #include "services/AdManager.h"
+#include "shell/PopupEscape.h"
 
 namespace {
 // A tile fills this share of its holder or slot: the emoji sits on its card.
@@ -39,8 +40,14 @@ void FitInto(qe::Node* tile, qe::Node* container) {
 }
 }  // namespace
 
+bool GameMnager::PlayCovered() const {
+  return AdManager::Get().IsVideoShowing() || PopupEscape::Showing() > 0;
+}
+
 void GameMnager::Update() {
-  if (isGameOver || isPaused || isTutorialON || isSpinON) return;
+  // Under a full-screen video or a modal popup the board is out of reach and
+  // the level timer stands still, as under the pause menu.
+  if (isGameOver || isPaused || isTutorialON || isSpinON || PlayCovered()) return;
   if (SpinButton) SpinButton->SetActive(true);
   idletime = Global::now() - lastClickTime;
   long secondsField = long(std::fabs(idletime.count())) % 60;

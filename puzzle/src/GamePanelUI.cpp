@@ -9,10 +9,12 @@
 void GamePanelUI::OnEnable() {
   MenuManager* mm = MenuManager::instance;
   if (!mm) return;
-  mm->stackbuttons.clear();
-  mm->PushButton([] {
-    if (GameMnager::instance) GameMnager::instance->OnPause();
-  });
+  mm->ClearBackStack();
+  mm->PushButton(
+      [] {
+        if (GameMnager::instance) GameMnager::instance->OnPause();
+      },
+      node());
 }
 
 void GamePanelUI::Start() {

@@ -27,9 +27,11 @@ void PauseMenu::Awake() {
 
 void PauseMenu::OnEnable() {
   if (MenuManager::instance)
-    MenuManager::instance->PushButton([] {
-      if (GameMnager::instance) GameMnager::instance->OnResume();
-    });
+    MenuManager::instance->PushButton(
+        [] {
+          if (GameMnager::instance) GameMnager::instance->OnResume();
+        },
+        node());
   if (soundToggle) soundToggle->SetIsOn(Global::sounds, false);
   ShowSoundText();
 }
@@ -64,7 +66,15 @@ void PauseMenu::OnSoundToggle(bool on) {
 void PauseMenu::OnHowtoPlay() {
   AnalyticsManager::LogEvent("How_to_play", "", 0);
   if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
-  if (howtoplay) howtoplay->SetActive(true);
+  if (!howtoplay) return;
+  howtoplay->SetActive(true);
+  // Back from the page returns to the pause menu, as its button does.
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { CloseHowtoPlay(); }, howtoplay);
+}
+
+void PauseMenu::CloseHowtoPlay() {
+  if (MenuManager::instance) MenuManager::instance->PopButton(howtoplay);
+  if (howtoplay) howtoplay->SetActive(false);
 }
 
 void PauseMenu::OnMenu() {
@@ -73,8 +83,18 @@ void PauseMenu::OnMenu() {
   node()->SetActive(false);
   MenuManager* mm = MenuManager::instance;
   if (!mm) return;
+  // Taken first: the main menu clears the game type when it shows.
+  const bool single = GameMnager::instance && GameMnager::instance->gameType == "Single";
   mm->myHUD = false;
   mm->ChangeState(GameState::MainMenu);
   mm->myHUD = false;
-  // The match controller's Home() and the stage list arrive with their issues.
+  if (mm->mainMenu) mm->mainMenu->SetActive(false);
+  if (!single) {
+    if (onMatchHome) onMatchHome();
+    return;
+  }
+  // Single-player play returns to the stage list it was chosen from; the
+  // main-menu state stays, with the list shown over it.
+  if (mm->stageMenu) mm->stageMenu->SetActive(true);
+  else if (mm->mainMenu) mm->mainMenu->SetActive(true);
 }

@@ -67,7 +67,7 @@ void Tutorial::PlaceBottomText() {
 }
 
 void Tutorial::OnEnable() {
-  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnCloseClicked(); });
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnCloseClicked(); }, node());
   ResetTiles();
   tutorialOn = true;
   StartSequence(Demonstrate(), "Demonstrate");
@@ -81,7 +81,7 @@ void Tutorial::OnDisable() {
 }
 
 void Tutorial::OnCloseClicked() {
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(node());
   tutorialOn = false;
   node()->SetActive(false);
   if (SoundManager::instance) SoundManager::instance->PlayButtonSound();

@@ -36,7 +36,7 @@ qe::RigidBody2D* Wheel::body() const { return node()->GetComponent<qe::RigidBody
 qe::AnimationPlayer* Wheel::pointer() const { return tick ? tick->GetComponent<qe::AnimationPlayer>() : nullptr; }
 
 void Wheel::OnEnable() {
-  if (MenuManager::instance) MenuManager::instance->PushButton([this] { ClosePopup(); });
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { ClosePopup(); }, node());
   spinWheel = true;
   ResetSegments();
   if (qe::RigidBody2D* b = body()) {
@@ -66,7 +66,7 @@ void Wheel::ResetSegments() {
 
 void Wheel::OnDisable() {
   MenuManager* mm = MenuManager::instance;
-  if (mm) mm->PopButton();
+  if (mm) mm->PopButton(node());
   if (SoundManager::instance) SoundManager::instance->StopClip(tickClip);
   CancelInvoke("soundDo");
   soundwheel = true;

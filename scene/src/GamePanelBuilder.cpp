@@ -225,7 +225,7 @@ qe::Node* BuildPauseMenu(GameMnager* gm, qe::Node* panel) {
                             32, qe::Color::Hex(0x3A3355), "Fonts/Lato-Regular");
   body->bestFit = true;
   qe::Button* close = ui::AddButton(card, "closeButton", {0, -240}, {300, 100}, "Art/UI/button_green", "GOT IT", 40);
-  close->AddListener([help] { help->SetActive(false); });
+  close->AddListener([menu] { menu->CloseHowtoPlay(); });
   help->SetActive(false);
   menu->howtoplay = help;
   pause->SetActive(false);

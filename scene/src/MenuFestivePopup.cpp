@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "scene/UiFactory.h"
 #include "screens/FestivePopup.h"
+#include "shell/PopupEscape.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void BuildFestivePopup(qe::Node* canvas) {
   auto* f = root->AddComponent<FestivePopup>();
   f->popup = ui::Panel(root, "popup");
   f->popup->SetActive(false);
+  f->popup->AddComponent<PopupEscape>();  // the back key closes the offer, not the list under it
   menu::Dim(f->popup);
   qe::Node* card = ui::Box(f->popup, "popupBgImage", {0, 20}, {640, 800});
   f->popupBgImage = menu::Card(card);

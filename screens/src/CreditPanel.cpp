@@ -40,11 +40,11 @@ void CreditPanel::Awake() {
 }
 
 void CreditPanel::OnEnable() {
-  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnClose(); });
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnClose(); }, node());
 }
 
 void CreditPanel::OnClose() {
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(node());
   menus::PlayButtonSound();
   node()->SetActive(false);
   if (!setingsPanel && scene()) setingsPanel = scene()->Find("SettingsPanel", true);

@@ -64,8 +64,8 @@ void GameOver::Awake() {
 // The showing sequence, each time the game-over state shows the screen.
 void GameOver::OnEnable() {
   if (MenuManager* mm = MenuManager::instance) {
-    mm->stackbuttons.clear();
-    mm->PushButton([this] { EscapeHome(); });
+    mm->ClearBackStack();
+    mm->PushButton([this] { EscapeHome(); }, node());
   }
   if (GameMnager* gm = Game()) gm->allButtonsintaractable = true;
   AdManager::Get().mVideoBtnClicked = false;
@@ -300,7 +300,7 @@ void GameOver::EscapeHome() {
   MenuManager* mm = MenuManager::instance;
   if (!mm) return;
   SetActive(mm->header, false);
-  mm->PopButton();
+  mm->PopButton(node());
   mm->ChangeState(GameState::MainMenu);
   SetActive(mm->mainMenu, true);
   SetActive(mm->stageMenu, false);

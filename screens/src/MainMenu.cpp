@@ -56,7 +56,7 @@ void MainMenu::StartPulse() {
 
 void MainMenu::OnEnable() {
   MenuManager* mm = MenuManager::instance;
-  if (mm) mm->stackbuttons.clear();
+  if (mm) mm->ClearBackStack();
   if (GameMnager* gm = menus::Puzzle()) {
     if (gm->gameBgImage) gm->gameBgImage->sprite = gm->gameBgSprite;
     gm->gameType.clear();
@@ -86,12 +86,12 @@ void MainMenu::ShowAllLevelsCompleted() {
   if (allLevelCompletedPanel) {
     allLevelCompletedPanel->SetAsLastSibling();
     allLevelCompletedPanel->SetActive(true);
-    if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnAllLevelClose(); });
+    if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnAllLevelClose(); }, allLevelCompletedPanel);
   }
 }
 
 void MainMenu::OnAllLevelClose() {
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(allLevelCompletedPanel);
   menus::PlayButtonSound();
   if (allLevelCompletedPanel) allLevelCompletedPanel->SetActive(false);
 }

@@ -24,7 +24,7 @@ float StageMenu::ScrollPositionFor(int stageNumber) {
 }
 
 void StageMenu::OnEnable() {
-  if (MenuManager::instance) MenuManager::instance->PushButton([this] { CloseStagePopup(); });
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { CloseStagePopup(); }, node());
   if (GameMnager* gm = menus::Puzzle(); gm && gm->gameBgImage) gm->gameBgImage->sprite = gm->stageMenuBg;
   if (scroolView) scroolView->SetVerticalNormalizedPosition(ScrollPositionFor(Global::stageNumber));
   revealSelected_ = true;
@@ -67,7 +67,7 @@ void StageMenu::CloseStagePopup() {
   animating = false;  // a choice cut short by leaving must not block the next visit
   MenuManager* mm = MenuManager::instance;
   if (mm) {
-    mm->PopButton();
+    mm->PopButton(node());
     if (mm->header) mm->header->SetActive(mm->myHUD);
   }
   if (mainMenu) mainMenu->SetActive(true);

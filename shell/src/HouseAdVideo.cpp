@@ -28,7 +28,7 @@ void HouseAdVideo::Play(const std::string& placement) {
   ShowCountdown();
   node()->SetActive(true);
   node()->SetAsLastSibling();
-  if (MenuManager::instance) MenuManager::instance->PushButton([] {});
+  if (MenuManager::instance) MenuManager::instance->PushButton([] {}, node());
 }
 
 void HouseAdVideo::ShowAd(int index) {
@@ -60,6 +60,6 @@ void HouseAdVideo::Update() {
 
 void HouseAdVideo::Finish() {
   node()->SetActive(false);
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(node());
   AdManager::Get().RewardedVideoAdRewardedEvent(placement_);
 }

@@ -32,6 +32,7 @@ void MenuManager::OnDisable() {
 }
 
 void MenuManager::Update() {
+  PruneBackStack();
   if (qe::Input::Get().backKeyDown) OnBack();
 }
 
@@ -67,19 +68,59 @@ void MenuManager::ChangeState(GameState newState) {
     if (l) l(newState);
 }
 
-void MenuManager::PushButton(std::function<void()> ecscapeAction) {
-  stackbuttons.push_back(std::move(ecscapeAction));
+void MenuManager::PushButton(std::function<void()> ecscapeAction, const qe::Node* owner) {
+  PruneBackStack();
+  if (!owner) {
+    stackbuttons.push_back({std::move(ecscapeAction), nullptr});
+    return;
+  }
+  std::erase_if(stackbuttons, [owner](const BackEntry& e) { return e.owner == owner; });
+  size_t at = stackbuttons.size();
+  while (at > 0) {
+    const qe::Node* above = stackbuttons[at - 1].owner;
+    if (!above || !DrawnAbove(above, owner)) break;
+    --at;
+  }
+  stackbuttons.insert(stackbuttons.begin() + long(at), BackEntry{std::move(ecscapeAction), owner});
 }
 
-void MenuManager::PopButton() {
-  if (!stackbuttons.empty()) stackbuttons.pop_back();
+void MenuManager::PopButton(const qe::Node* owner) {
+  if (!owner) {
+    if (!stackbuttons.empty()) stackbuttons.pop_back();
+    return;
+  }
+  for (size_t i = stackbuttons.size(); i > 0; --i)
+    if (stackbuttons[i - 1].owner == owner) {
+      stackbuttons.erase(stackbuttons.begin() + long(i - 1));
+      return;
+    }
+}
+
+void MenuManager::ClearBackStack() {
+  std::erase_if(stackbuttons, [](const BackEntry& e) { return !e.owner || !e.owner->activeInHierarchy(); });
+}
+
+void MenuManager::PruneBackStack() {
+  std::erase_if(stackbuttons, [](const BackEntry& e) { return e.owner && !e.owner->activeInHierarchy(); });
+}
+
+bool MenuManager::DrawnAbove(const qe::Node* a, const qe::Node* b) {
+  std::vector<const qe::Node*> pa, pb;
+  for (const qe::Node* n = a; n; n = n->parent()) pa.insert(pa.begin(), n);
+  for (const qe::Node* n = b; n; n = n->parent()) pb.insert(pb.begin(), n);
+  size_t i = 0;
+  while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+  if (i == pa.size()) return false;  // a is b or one of its ancestors
+  if (i == pb.size()) return true;   // a lies inside b
+  return pa[i]->siblingIndex() > pb[i]->siblingIndex();
 }
 
 void MenuManager::OnBack() {
+  PruneBackStack();
   if (!stackbuttons.empty()) {
     auto top = stackbuttons.back();  // the entry pops itself
     if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
-    if (top) top();
+    top();
     return;
   }
   Popups::YesNo("Oh Boy!", "Do you intend to exit from the game?", [] { qe::Platform::Get().Quit(); },

@@ -45,7 +45,7 @@ void SettingsPanel::Awake() {
 }
 
 void SettingsPanel::OnEnable() {
-  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnClose(); });
+  if (MenuManager::instance) MenuManager::instance->PushButton([this] { OnClose(); }, node());
   if (soundToggle) soundToggle->SetIsOn(Global::sounds, false);
   ShowSoundText();
 }
@@ -55,7 +55,7 @@ void SettingsPanel::ShowSoundText() {
 }
 
 void SettingsPanel::OnClose() {
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(node());
   ButtonSound();
   node()->SetActive(false);
 }
@@ -96,7 +96,7 @@ void SettingsPanel::OnFeedBack() {
 void SettingsPanel::OnCredit() {
   if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->popupClip);
   if (!creditPanel && scene()) creditPanel = scene()->Find("CreditPanel", true);
-  if (MenuManager::instance) MenuManager::instance->PopButton();
+  if (MenuManager::instance) MenuManager::instance->PopButton(node());
   node()->SetActive(false);
   if (creditPanel) creditPanel->SetActive(true);
 }

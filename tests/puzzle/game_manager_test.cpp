@@ -2,7 +2,12 @@
 // the state controller and played by taps at the tiles' places on the canvas, by
 // the hint and solve buttons' handlers, and by the pause handler.
 #include "board_fixture.h"
+#include "engine/Platform.h"
+#include "engine/ui/Button.h"
 #include "puzzle/Shake.h"
+#include "services/AdManager.h"
+#include "shell/HouseAdVideo.h"
+#include "shell/PopupCoins.h"
 
 namespace {
 
@@ -310,6 +315,32 @@ TEST_F(Board, LeavingWhileATileFliesLeavesNoStrayTileOnTheNextBoard) {
   EXPECT_EQ(TilesUnder(gm_->canvasTrans), 0);
   EXPECT_EQ(TilesUnder(gm_->optionsContainer), 3);
   EXPECT_FALSE(gm_->isInsertAns);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Board, TheLevelTimerStandsStillUnderAVideoAndAModalPopup) {
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
+  Play();
+  qe::Platform::Get().ForceNetwork(true);
+  AdManager::Get().SetVideoAvailable(true);
+  const float before = gm_->time;
+  AdManager::Get().ShowReward("Coins");
+  ASSERT_TRUE(AdManager::Get().IsVideoShowing());
+  Wait(HouseAdVideo::kDuration + 0.5);  // the video, then "Coins Reward"
+  ASSERT_TRUE(PopupCoins::instance->popup->activeInHierarchy());
+  Tap(PoolTile("A"));  // the board under the popup takes no presses
+  Wait(10);
+  PopupCoins::instance->yesButton->Click();
+  runner_->Frame();
+  EXPECT_NEAR(gm_->time, before, 0.05f) << "15 s under the video and the popup";
+  EXPECT_EQ(Row(), (AnswerRules::Row{"", ""}));
+  Wait(1);
+  EXPECT_NEAR(gm_->time, before + 1, 0.05f) << "the timer runs again";
+  AdManager::Get().SetVideoAvailable(false);
+  qe::Platform::Get().ForceNetwork(std::nullopt);
 }
 
 }  // namespace

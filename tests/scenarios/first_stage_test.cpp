@@ -2,117 +2,14 @@
 // the gift, the stage list, the tutorial panel and both free boxes, a hundred
 // levels solved by taps, the stage-complete and stage-unlocked celebrations,
 // then a restart on the same data that keeps everything.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
-
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/SettingsStore.h"
-#include "engine/headless/HeadlessRunner.h"
-#include "engine/headless/ScriptDriver.h"
-#include "progress/Global.h"
-#include "puzzle/GameMnager.h"
-#include "scene/DriverHooks.h"
-#include "scene/GameScene.h"
-
-namespace fs = std::filesystem;
-using nlohmann::json;
+#include "session.h"
 
 namespace {
 
-// One run of the game on a data folder, driven like the script driver drives it.
-class Session {
- public:
-  explicit Session(const fs::path& dir) : store_(dir / "settings.db") {
-    Global::ResetForTests();
-    Global::SetStore(&store_);
-    Global::now = [this] { return scene_.clock().Now(); };
-    runner_ = std::make_unique<qe::HeadlessRunner>(scene_, resources_);
-    BuildGameScene(scene_, resources_);
-    qe::ScriptDriver::Hooks hooks;
-    hooks.state = [this] { return GameStateReport(scene_); };
-    hooks.target = GameTarget;
-    hooks.quit = [this] { Global::SaveData(); store_.Save(); };
-    driver_ = std::make_unique<qe::ScriptDriver>(*runner_, &store_, hooks, out_, err_);
-  }
-  ~Session() { Global::ResetForTests(); }
-
-  void Do(const std::string& line) {
-    std::string why;
-    ASSERT_TRUE(driver_->Execute(line, why)) << line << ": " << why;
-  }
-  json State() { return GameStateReport(scene_); }
-  void Wait(double s) { runner_->Wait(s); }
-
-  // Steps frames until pred holds (at most `seconds` of game time).
-  bool WaitFor(const std::function<bool()>& pred, double seconds) {
-    for (int i = 0; i < int(seconds * 60); ++i) {
-      if (pred()) return true;
-      runner_->Frame();
-    }
-    return pred();
-  }
-  json Popup(const std::string& cls) {
-    json st = State();
-    for (auto& p : st["popups"])
-      if (p["class"] == cls) return p;
-    return nullptr;
-  }
-  // Presses the named (or first) button of a visible popup.
-  void Press(const json& popup, const std::string& button = "") {
-    for (auto& b : popup["buttons"])
-      if (button.empty() || b["name"] == button) {
-        Do("click " + popup["class"].get<std::string>() + "/" + b["name"].get<std::string>());
-        return;
-      }
-    FAIL() << "no button " << button << " on " << popup;
-  }
-  // Taps the first answer's emojis from the pool in answer order.
-  void SolveByTaps() {
-    GameMnager* gm = GameMnager::instance;
-    ASSERT_TRUE(gm);
-    ASSERT_FALSE(gm->answer.empty());
-    std::set<int> used;
-    for (const auto& block : gm->answer[0].blocks)
-      for (const auto& e : block.emojis)
-        for (int p = 0; p < int(gm->finishedListR.size()); ++p) {
-          if (used.count(p) || gm->finishedListR[p] != e.emojiName) continue;
-          used.insert(p);
-          Do("click pool:" + std::to_string(p));
-          Wait(0.6);
-          break;
-        }
-  }
-  bool Visible(const std::string& name) {
-    qe::Node* n = scene_.Find(name, true);
-    return n && n->activeInHierarchy();
-  }
-  bool BoardReady() {
-    GameMnager* gm = GameMnager::instance;
-    return gm && gm->node()->activeInHierarchy() && !gm->answerBlocks.empty() && !gm->isTutorialON &&
-           gm->time > 1.2f;
-  }
-  qe::SettingsStore& store() { return store_; }
-
- private:
-  qe::Resources resources_{qe::Resources::DefaultRoot()};
-  qe::SettingsStore store_;
-  qe::Scene scene_;
-  std::unique_ptr<qe::HeadlessRunner> runner_;
-  std::unique_ptr<qe::ScriptDriver> driver_;
-  std::ostringstream out_, err_;
-};
-
-fs::path TempDir() {
-  fs::path d = fs::temp_directory_path() / ("quibbly-scenario-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+using scenario::json;
+using scenario::Session;
+using scenario::TempDir;
+namespace fs = std::filesystem;
 
 // Dismisses the popups that come up between levels: the share-for-coins offer
 // (declined) and the rating question.

@@ -128,6 +128,8 @@ class GameMnager : public qe::Component {
   bool checkForAnsswer();
   void AnimateHint();
   AnswerRules::Row CurrentRow() const;
+  // A full-screen video or a modal popup stands over the board.
+  bool PlayCovered() const;
 
   // ---- hints
   void OnUseHint1();

@@ -15,11 +15,23 @@ class Node;
 
 enum class GameState { MainMenu = 0, Game = 1, GameOver = 2 };
 
+// One back-stack entry: the close callback and the panel it closes. An entry
+// with a panel lives only while that panel shows, and stands in the stack in
+// the panels' drawing order, so the back key always closes what is drawn on
+// top. An entry without one is screen-wide and keeps its place.
+struct BackEntry {
+  std::function<void()> action;
+  const qe::Node* owner = nullptr;
+  void operator()() const {
+    if (action) action();
+  }
+};
+
 class MenuManager : public qe::Component {
  public:
   static MenuManager* instance;
 
-  std::vector<std::function<void()>> stackbuttons;  // the back stack, top = back()
+  std::vector<BackEntry> stackbuttons;  // the back stack, top = back()
   GameState gameState = GameState::MainMenu;
   bool myHUD = false;
   qe::Node* header = nullptr;
@@ -46,8 +58,16 @@ class MenuManager : public qe::Component {
   void OnDestroy() override;
 
   void ChangeState(GameState newState);
-  void PushButton(std::function<void()> ecscapeAction);
-  void PopButton();
+  // With an owner: the owner's earlier entry is replaced, and the new one goes
+  // below every entry of a showing panel drawn over the owner.
+  void PushButton(std::function<void()> ecscapeAction, const qe::Node* owner = nullptr);
+  // The top entry; with an owner, that owner's entry wherever it stands.
+  void PopButton(const qe::Node* owner = nullptr);
+  // A screen became active: drops every entry but those of panels still showing
+  // (a popup over the change keeps its entry).
+  void ClearBackStack();
+  // Whether `a` is drawn over `b`: later in the scene's depth-first order.
+  static bool DrawnAbove(const qe::Node* a, const qe::Node* b);
   void StageUnLock();
   bool IsPlaying() const { return gameState == GameState::Game; }
   void ClosePanel(qe::Node* panel);
@@ -56,6 +76,7 @@ class MenuManager : public qe::Component {
 
  private:
   qe::Sequence StageUnlockPopup();
+  void PruneBackStack();  // entries of panels that no longer show
   bool saved_ = false;
   bool started_ = false;  // the first state change happened
 };

@@ -14,6 +14,14 @@ class PopupEscape : public qe::Cloneable<PopupEscape> {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   // The back key.
   void Close();
+
+  // How many popups that take the back key are showing: a modal popup is up.
+  static int Showing() { return showing_; }
+
+ private:
+  static int showing_;
+  bool counted_ = false;
 };
