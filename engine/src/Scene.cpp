@@ -47,7 +47,13 @@ double RealTimeNow() {
 }
 }  // namespace detail
 
-Scene::Scene() : root_(std::make_unique<Node>("Root")) {
+struct Scene::Mailbox {
+  std::mutex mutex;
+  std::vector<std::function<void()>> tasks;
+  bool closed = false;
+};
+
+Scene::Scene() : root_(std::make_unique<Node>("Root")), mailbox_(std::make_shared<Mailbox>()) {
   root_->scene_ = this;
   CurrentScene() = this;
   onException_ = [](const std::string& what, const std::string& where) {
@@ -56,6 +62,11 @@ Scene::Scene() : root_(std::make_unique<Node>("Root")) {
 }
 
 Scene::~Scene() {
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->closed = true;
+    mailbox_->tasks.clear();
+  }
   // Tear down with the usual callbacks so controllers can save on the way out.
   while (root_->childCount() > 0) DestroyImmediate(root_->child(root_->childCount() - 1));
   runners_.clear();
@@ -81,6 +92,7 @@ void Scene::Step(double realDelta) {
   CurrentScene() = this;
   inFrame_ = true;
   clock_.Advance(realDelta);
+  RunPosted();
   RunUpdates();
   RunSequences(false);
   RunInvokes();
@@ -88,6 +100,30 @@ void Scene::Step(double realDelta) {
   RunSequences(true);
   FlushDestroyed();
   inFrame_ = false;
+}
+
+void Scene::Post(std::function<void()> fn) {
+  std::lock_guard lock(mailbox_->mutex);
+  if (!mailbox_->closed) mailbox_->tasks.push_back(std::move(fn));
+}
+
+std::function<void(std::function<void()>)> Scene::Poster() {
+  std::weak_ptr<Mailbox> box = mailbox_;
+  return [box](std::function<void()> fn) {
+    if (auto b = box.lock()) {
+      std::lock_guard lock(b->mutex);
+      if (!b->closed) b->tasks.push_back(std::move(fn));
+    }
+  };
+}
+
+void Scene::RunPosted() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    tasks.swap(mailbox_->tasks);
+  }
+  for (auto& t : tasks) Guard("net", t);
 }
 
 namespace {

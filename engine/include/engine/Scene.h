@@ -6,6 +6,7 @@
 // end-of-frame sequence steps and destruction.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,19 @@ class Scene {
   Clock& clock() { return clock_; }
   TweenManager& tweens() { return tweens_; }
 
-  // Runs one frame after the clock has advanced by realDelta seconds.
+  // Runs one frame after the clock has advanced by realDelta seconds. Tasks
+  // posted before it run first, in the order they were posted.
   void Step(double realDelta);
+
+  // Thread-safe: queues fn to run on the frame thread at the start of the next
+  // Step (under Guard("net")). A task posted by a running task waits for the
+  // frame after.
+  void Post(std::function<void()> fn);
+  // A poster for other threads: it outlives the scene safely (tasks posted
+  // after the scene is gone are dropped).
+  std::function<void(std::function<void()>)> Poster();
+  // Runs the queued tasks now (the frame does this itself).
+  void RunPosted();
 
   // Copies a template subtree under parent (last sibling), then wakes it.
   Node* Instantiate(const Node* templ, Node* parent);
@@ -77,6 +89,7 @@ class Scene {
 
  private:
   struct Invocation;
+  struct Mailbox;
   void RunUpdates();
   void RunSequences(bool endOfFrame);
   void RunInvokes();
@@ -93,6 +106,7 @@ class Scene {
   std::vector<std::unique_ptr<Invocation>> invokes_;
   std::vector<Node*> destroyQueue_;
   ExceptionHandler onException_;
+  std::shared_ptr<Mailbox> mailbox_;
   bool inFrame_ = false;
 };
 
