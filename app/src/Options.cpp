@@ -23,7 +23,10 @@ const char* Options::Usage() {
          "  --window WxH           window (or headless canvas) size in pixels\n"
          "  --software             use the software renderer\n"
          "  --frames N             quit after N frames\n"
-         "  --preview N            show level file N laid out (with --headless --script, screenshot it)\n";
+         "  --preview N            show level file N laid out (with --headless --script, screenshot it)\n"
+         "  --server URL           the online services' address (http://HOST:PORT), over the configuration\n"
+         "  --offline              no online services: progress and coins stay on this device\n"
+         "  --realtime[=SPEED]     headless: pace frames to the wall clock (SPEED times as fast, default 1)\n";
 }
 
 bool Options::Parse(int argc, char** argv, std::string& error) {
@@ -57,6 +60,20 @@ bool Options::Parse(int argc, char** argv, std::string& error) {
       if (!(v = value("a level number"))) return false;
       preview = std::atoi(v);
       if (preview < 1) return error = "--preview needs a level number from 1", false;
+    } else if (a == "--server") {
+      if (!(v = value("a URL"))) return false;
+      server = v;
+      if (server.rfind("http://", 0) != 0) return error = "--server needs an http:// address", false;
+    } else if (a == "--offline") {
+      offline = true;
+    } else if (a == "--realtime" || a.rfind("--realtime=", 0) == 0) {
+      realtime = 1;
+      if (a.size() > 10) {
+        char* end = nullptr;
+        realtime = std::strtod(a.c_str() + 11, &end);
+        if (!end || *end || !(realtime > 0 && realtime <= 1000))
+          return error = "--realtime=SPEED needs a speed above 0 (up to 1000)", false;
+      }
     } else if (a == "--frames") {
       if (!(v = value("a count"))) return false;
       maxFrames = std::atoi(v);

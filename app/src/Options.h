@@ -16,6 +16,9 @@ struct Options {
   bool software = false;
   int maxFrames = 0;
   int preview = 0;  // > 0: show this level file laid out for authors
+  std::string server;     // base URL of every online service, over the configuration
+  bool offline = false;   // no online services at all
+  double realtime = 0;    // headless: > 0 paces frames at this many times the wall clock
 
   // Parses argv; on a bad argument returns false with a message.
   bool Parse(int argc, char** argv, std::string& error);

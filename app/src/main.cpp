@@ -15,13 +15,18 @@
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/headless/ScriptDriver.h"
+#include "engine/net/Net.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlWindow.h"
 #include "progress/Global.h"
 #include "scene/DriverHooks.h"
 #include "scene/GameScene.h"
 #include "scene/PreviewScene.h"
+#include "scene/StartScene.h"
 #include "services/AdManager.h"
+#include "services/BackendManager.h"
+#include "services/GameConfig.h"
+#include "services/SocialToken.h"
 
 namespace {
 
@@ -46,9 +51,23 @@ bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& st
   return true;
 }
 
+// The online services: where they are (--server over the configuration),
+// whether they are wanted at all (--offline, services.server.mode "off"), and
+// who is logged in.
+void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::path& dataDir) {
+  const GameConfig& config = GameConfig::Get();
+  bool offline = o.offline || config.String("services.server.mode", "auto") == "off";
+  std::string url = !o.server.empty() ? o.server : config.String("services.backend.url");
+  BackendManager& backend = BackendManager::Get();
+  backend.hooks.now = [&scene] { return scene.clock().realtimeSinceStartup(); };
+  backend.Configure(offline ? "" : url, config.String("services.backend.titleId"), scene.Poster());
+  if (!offline) backend.SetSocialToken(SocialToken::Load(dataDir).accessToken);
+}
+
 int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,
                 qe::SettingsStore& store, const std::function<void()>& quitPath) {
   qe::HeadlessRunner runner(scene, res, o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
+  runner.SetRealtime(o.realtime);
   if (o.script.empty()) {
     runner.Frames(o.maxFrames > 0 ? o.maxFrames : 1);
     quitPath();
@@ -95,6 +114,10 @@ int main(int argc, char** argv) {
   qe::SettingsStore store(dataDir / qe::SettingsStore::kFileName);
   qe::Resources resources(qe::Resources::DefaultRoot());
   qe::Scene scene;
+  // The network worker stops before the scene it posts to goes away.
+  struct NetworkStop {
+    ~NetworkStop() { qe::net::Shutdown(); }
+  } networkStop;
   if (!ApplyStartOptions(o, scene, store)) return 2;
   Global::SetStore(&store);
   Global::now = [&scene] { return scene.clock().Now(); };
@@ -106,7 +129,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    BuildGameScene(scene, resources);
+    ConfigureOnline(o, scene, dataDir);
+    BuildStartScene(scene, resources, [&scene, &resources] { BuildGameScene(scene, resources); });
   }
 
   bool saved = false;

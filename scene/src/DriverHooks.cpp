@@ -11,6 +11,7 @@
 #include "progress/Global.h"
 #include "puzzle/GameMnager.h"
 #include "puzzle/ItemEmoji.h"
+#include "services/BackendManager.h"
 #include "shell/MenuManager.h"
 
 namespace {
@@ -85,6 +86,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
           {"game", GameFields(GameMnager::instance)},
           {"popups", visible},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
+          {"backend", BackendManager::Get().Report()},
           {"panels", panels}};
 }
 

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "BackendPump.h"
 #include "GamePanelBuilder.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
@@ -12,6 +13,7 @@
 #include "puzzle/GameMnager.h"
 #include "scene/UiFactory.h"
 #include "services/BackendManager.h"
+#include "shell/Header.h"
 #include "shell/MenuManager.h"
 #include "shell/Popups.h"
 #include "shell/SafeArea.h"
@@ -65,8 +67,15 @@ void WireMenuManager(MenuManager* mm, GameMnager* gm) {
 
 // Every credit and spend of Global reaches the backend through here.
 void WireBackend() {
-  Global::hooks.backendAddCoins = [](int amount, CoinReason) { BackendManager::Get().AddCoins(amount); };
-  Global::hooks.backendRemoveCoins = [](int amount, CoinReason) { BackendManager::Get().RemoveCoins(amount); };
+  Global::hooks.backendAddCoins = [](int amount, CoinReason reason) {
+    BackendManager::Get().AddCoins(amount, CoinReasonName(reason));
+  };
+  Global::hooks.backendRemoveCoins = [](int amount, CoinReason reason) {
+    BackendManager::Get().RemoveCoins(amount, CoinReasonName(reason));
+  };
+  BackendManager::Get().hooks.updateCoins = [] {
+    if (Header::instace) Header::instace->UpdateCoins();
+  };
 }
 
 }  // namespace
@@ -80,6 +89,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   qe::Node* soundNode = canvas->AddChild("SoundManager");
   soundNode->AddComponent<SoundManager>()->LoadClips(resources);
   // The state controller wakes last, once every panel it switches exists.
+  canvas->AddChild("BackendManager")->AddComponent<BackendPump>();
   qe::Node* controller = canvas->AddChild("MenuManager");
   controller->SetActive(false);
   auto* mm = controller->AddComponent<MenuManager>();

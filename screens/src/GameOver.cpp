@@ -279,7 +279,7 @@ void GameOver::StageCompleted() {
   }
   Global::SaveStage();
   Global::SaveData();  // the new current stage too, not only at the next quit
-  BackendManager::Get().SetUserData();
+  BackendManager::Get().SetStageData();
 }
 
 void GameOver::ShowStageList() {

@@ -1,8 +1,59 @@
 #include "services/BackendManager.h"
 
+#include <chrono>
+
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/SettingsStore.h"
+#include "engine/net/Url.h"
+#include "progress/Global.h"
+#include "services/BackendRules.h"
 
 BackendManager* BackendManager::instance = nullptr;
+std::string BackendManager::BackendTitleId;
+std::string BackendManager::BackendId;
+
+namespace {
+
+// Reads and wallet operations (which carry an opId) may be sent again.
+const std::vector<double> kIdempotentRetries = {0.5, 1, 2};
+// The start scene waits for the inventory at most about 15 s, then plays offline.
+const std::vector<double> kInventoryRetries = {0.5, 1, 2, 4, 8};
+
+void Note(const std::string& what) { qe::LogInfo("backend: " + what); }
+
+std::string Describe(const qe::net::HttpResponse& r, const nlohmann::json& j) {
+  if (r.status == 0) return r.error;
+  std::string s = "HTTP " + std::to_string(r.status);
+  if (j.is_object() && j.contains("error") && j["error"].is_object()) {
+    const auto& e = j["error"];
+    if (e.contains("code") && e["code"].is_string()) s += " " + e["code"].get<std::string>();
+    if (e.contains("message") && e["message"].is_string()) s += ": " + e["message"].get<std::string>();
+  }
+  return s;
+}
+
+// "+5" or "-10": an operation as the log shows it.
+std::string Signed(const PendingCoinOp& op) {
+  return (op.spend ? "-" : "+") + std::to_string(op.amount);
+}
+
+std::string ErrorCode(const nlohmann::json& j) {
+  if (j.is_object() && j.contains("error") && j["error"].is_object() && j["error"].contains("code") &&
+      j["error"]["code"].is_string())
+    return j["error"]["code"];
+  return {};
+}
+
+// A JSON integer member, or nullopt.
+std::optional<long long> Int(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
+  return j[key].get<long long>();
+}
+
+qe::SettingsStore* Store() { return Global::Store(); }
+
+}  // namespace
 
 BackendManager& BackendManager::Get() {
   static BackendManager backend;
@@ -10,14 +61,375 @@ BackendManager& BackendManager::Get() {
   return *instance;
 }
 
+void BackendManager::Configure(std::string baseUrl, std::string titleId, qe::net::Poster poster) {
+  while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+  baseUrl_ = std::move(baseUrl);
+  BackendTitleId = std::move(titleId);
+  poster_ = std::move(poster);
+  configured_ = true;
+  if (qe::SettingsStore* s = Store()) pending_.Load(*s);
+}
+
+void BackendManager::Reset() {
+  *this = BackendManager();
+  BackendId.clear();
+}
+
+double BackendManager::Now() const {
+  if (hooks.now) return hooks.now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool BackendManager::Reachable() const {
+  if (baseUrl_.empty() || !poster_) return false;
+  const qe::Platform& p = qe::Platform::Get();
+  if (auto forced = p.forcedNetwork()) return *forced;
+  // A server on this machine needs no network interface.
+  std::optional<qe::net::Url> u = qe::net::Url::Parse(baseUrl_);
+  return (u && u->IsLoopback()) || p.IsNetworkReachable();
+}
+
+void BackendManager::Send(const std::string& method, const std::string& path, const nlohmann::json& body,
+                          std::vector<double> retries, Done done) {
+  qe::net::HttpRequest r;
+  r.method = method;
+  r.url = baseUrl_ + path;
+  if (!session_.empty()) r.headers.emplace_back("Authorization", "Bearer " + session_);
+  if (!body.is_null()) r.body = body.dump();
+  r.retryDelays = std::move(retries);
+  int epoch = session_epoch_;
+  qe::net::Http::Send(std::move(r), poster_, [this, epoch, done = std::move(done)](qe::net::HttpResponse res) {
+    if (epoch != session_epoch_) return;  // signed out (or reset) meanwhile
+    nlohmann::json j = nlohmann::json::parse(res.body, nullptr, false);
+    if (j.is_discarded()) j = nlohmann::json();
+    done(res, j);
+  });
+}
+
+// ---- sign-in ------------------------------------------------------------
+
+void BackendManager::LoginWithSocial(const std::string& accessToken) {
+  if (!accessToken.empty()) socialToken_ = accessToken;
+  if (signingIn_) return;
+  if (accessToken.empty() || !Reachable()) {
+    if (!accessToken.empty()) Note("offline; playing on the local progress");
+    nextLoginAt_ = Now();  // Update signs in once the network is back
+    ConnectingDone();
+    return;
+  }
+  signingIn_ = true;
+  nlohmann::json body = {{"titleId", BackendTitleId}, {"accessToken", accessToken}, {"createAccount", true}};
+  session_.clear();
+  Send("POST", "/v1/auth/social", body, {}, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+    signingIn_ = false;
+    if (r.ok() && j.is_object() && j.contains("session") && j["session"].is_string() && j.contains("playerId")) {
+      OnSignedIn(j);
+      return;
+    }
+    qe::LogWarning("backend: sign-in failed (" + Describe(r, j) + "); playing offline");
+    nextLoginAt_ = Now() + kLoginPause;
+    ConnectingDone();
+  });
+}
+
+void BackendManager::OnSignedIn(const nlohmann::json& j) {
+  session_ = j["session"];
+  BackendId = j["playerId"].is_string() ? j["playerId"].get<std::string>() : j["playerId"].dump();
+  signedIn_ = true;
+  coinsSynced_ = false;
+  walletVersion_ = -1;
+  Note("signed in as " + BackendId);
+  GetUserData();
+  GetUserInventory();
+}
+
+void BackendManager::Unauthorized() {
+  // The session ended on the server (expired or revoked): sign in again with
+  // the social token; what waits stays queued.
+  Note("session refused; signing in again");
+  signedIn_ = false;
+  coinsSynced_ = false;
+  session_.clear();
+  ++session_epoch_;
+  opInFlight_ = syncing_ = false;
+  nextLoginAt_ = Now();
+}
+
+void BackendManager::SignOut() {
+  ++session_epoch_;
+  signedIn_ = signingIn_ = coinsSynced_ = syncing_ = opInFlight_ = false;
+  session_.clear();
+  socialToken_.clear();
+  BackendId.clear();
+  levelsDirty_ = stagesDirty_ = false;
+  pending_.Clear();
+  SavePending();
+}
+
+void BackendManager::ConnectingDone() {
+  if (connectingDone_) return;  // the game scene is loaded already
+  connectingDone_ = true;
+  if (hooks.connectingDone) hooks.connectingDone();
+}
+
+// ---- progress records -----------------------------------------------------
+
+void BackendManager::GetUserData() {
+  if (!signedIn_ || !Reachable()) return;
+  Send("GET", "/v1/userdata", nullptr, kIdempotentRetries, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+    if (r.status == 401) return Unauthorized();
+    if (!r.ok()) return qe::LogWarning("backend: reading the progress failed (" + Describe(r, j) + ")");
+    OnUserData(j);
+  });
+}
+
+void BackendManager::OnUserData(const nlohmann::json& answer) {
+  // The records in the order the answer lists them.
+  BackendRules::Records records;
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(answer.dump(), nullptr, false);
+  if (j.is_object() && j.contains("data") && j["data"].is_object()) {
+    for (const auto& [key, rec] : j["data"].items()) {
+      if (rec.is_object() && rec.contains("value") && rec["value"].is_string())
+        records.emplace_back(key, rec["value"].get<std::string>());
+      else if (rec.is_string())
+        records.emplace_back(key, rec.get<std::string>());
+    }
+  }
+  Global::EnsureLoaded();
+  auto calls = BackendRules::MergeUserData(records, Global::levelNumber, Global::stageUnloacked);
+  for (BackendRules::Call c : calls) {
+    switch (c) {
+      case BackendRules::Call::SetUserData: SetUserData(); break;
+      case BackendRules::Call::SetStageData: SetStageData(); break;
+      case BackendRules::Call::RemoveUserData: RemoveUserData(); break;
+      case BackendRules::Call::SaveData: Global::SaveData(); break;
+    }
+  }
+}
+
 void BackendManager::SetUserData() {
-  if (!loggedIn_) qe::Log(qe::LogLevel::Debug, "backend: not signed in, progress stays local");
+  Global::EnsureLoaded();
+  WriteRecords("Levels", {{"Levels", BackendRules::LevelsJson(Global::levelNumber)}}, nullptr);
 }
 
-void BackendManager::AddCoins(int amount) {
-  if (!loggedIn_) qe::Log(qe::LogLevel::Debug, "backend: not signed in, +" + std::to_string(amount) + " coins stay local");
+void BackendManager::SetStageData() {
+  Global::EnsureLoaded();
+  WriteRecords("Stages", {{"Stages", BackendRules::StagesJson(Global::stageUnloacked)}}, nullptr);
 }
 
-void BackendManager::RemoveCoins(int amount) {
-  if (!loggedIn_) qe::Log(qe::LogLevel::Debug, "backend: not signed in, -" + std::to_string(amount) + " coins stay local");
+void BackendManager::RemoveUserData() {
+  Global::EnsureLoaded();
+  WriteRecords("Levels", {{"Levels", BackendRules::LevelsJson(Global::levelNumber)}}, {"Level"});
+}
+
+void BackendManager::WriteRecords(const std::string& what, nlohmann::json data, nlohmann::json remove) {
+  bool& dirty = what == "Stages" ? stagesDirty_ : levelsDirty_;
+  if (!signedIn_ || !Reachable()) {
+    // Sent once signed in again; a player with no account has nothing to send.
+    if (AccountExpected()) dirty = true;
+    return;
+  }
+  dirty = false;
+  nlohmann::json body = {{"data", std::move(data)}};
+  if (!remove.is_null()) body["remove"] = std::move(remove);
+  Send("POST", "/v1/userdata", body, {}, [this, what](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+    if (r.ok()) return;
+    bool& dirty = what == "Stages" ? stagesDirty_ : levelsDirty_;
+    if (r.status == 401) {
+      dirty = true;
+      return Unauthorized();
+    }
+    qe::LogWarning("backend: writing " + what + " failed (" + Describe(r, j) + ")");
+    if (qe::net::Http::Retryable(r)) {
+      dirty = true;
+      nextWriteAt_ = Now() + kRetryPause;
+    }
+  });
+}
+
+// ---- coins ----------------------------------------------------------------
+
+void BackendManager::GetUserInventory() {
+  if (!signedIn_ || syncing_) return;
+  if (!Reachable()) {
+    ConnectingDone();
+    return;
+  }
+  syncing_ = true;
+  Send("GET", "/v1/inventory", nullptr, kInventoryRetries, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+    syncing_ = false;
+    if (r.status == 401) {
+      Unauthorized();
+      return ConnectingDone();
+    }
+    if (!r.ok() || !j.is_object() || !j.contains("virtualCurrency") || !Int(j["virtualCurrency"], "CN")) {
+      qe::LogWarning("backend: no coin balance (" + Describe(r, j) + "); playing offline");
+      nextSyncAt_ = Now() + kLoginPause;
+      return ConnectingDone();
+    }
+    OnInventory(j);
+    ConnectingDone();
+  });
+}
+
+void BackendManager::OnInventory(const nlohmann::json& j) {
+  Global::EnsureLoaded();
+  int remote = int(*Int(j["virtualCurrency"], "CN"));
+  // Operations still waiting are sent on their own after the sync; they are
+  // not part of the balance the backend is asked to accept.
+  int settled = Global::coins - pending_.Sum();
+  BackendRules::CoinSync s = BackendRules::SyncCoins(remote, settled);
+  if (!s.takeRemote) return Reconcile(s.localBalance);
+  nlohmann::json answer = {{"balance", remote}, {"walletVersion", Int(j, "walletVersion").value_or(0)}};
+  ApplyBalance(answer);
+  coinsSynced_ = true;
+  Flush();
+}
+
+void BackendManager::Reconcile(int localBalance) {
+  syncing_ = true;
+  nlohmann::json body = {{"opId", BackendPendingOps::NewOpId()}, {"localBalance", localBalance}};
+  Send("POST", "/v1/wallet/CN/reconcile", body, kIdempotentRetries,
+       [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+         syncing_ = false;
+         if (r.status == 401) return Unauthorized();
+         if (!r.ok() || !ApplyBalance(j)) {
+           qe::LogWarning("backend: settling the coin balance failed (" + Describe(r, j) + ")");
+           if (qe::net::Http::Retryable(r)) {
+             nextSyncAt_ = Now() + kRetryPause;
+             return;
+           }
+           // Refused outright: the backend's balance stands.
+           RefreshBalance();
+         }
+         coinsSynced_ = true;
+         Flush();
+       });
+}
+
+void BackendManager::RefreshBalance() {
+  Send("GET", "/v1/inventory", nullptr, kIdempotentRetries, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
+    if (r.status == 401) return Unauthorized();
+    if (!r.ok() || !j.is_object() || !j.contains("virtualCurrency")) return;
+    auto cn = Int(j["virtualCurrency"], "CN");
+    if (cn) ApplyBalance({{"balance", *cn}, {"walletVersion", Int(j, "walletVersion").value_or(0)}});
+  });
+}
+
+bool BackendManager::ApplyBalance(const nlohmann::json& j) {
+  auto balance = Int(j, "balance");
+  auto version = Int(j, "walletVersion");
+  if (!balance || !version) return false;
+  // An older answer (a late one, or a replayed operation's first answer) is
+  // already part of the newer balance shown.
+  if (*version > walletVersion_) {
+    walletVersion_ = *version;
+    serverBalance_ = *balance;
+  }
+  Global::EnsureLoaded();
+  // The backend's balance, plus what it has not heard of yet.
+  Global::coins = int(serverBalance_) + pending_.Sum();
+  Global::SaveData();
+  if (hooks.updateCoins) hooks.updateCoins();
+  return true;
+}
+
+void BackendManager::AddCoins(int coins, const std::string& reason, nlohmann::json context) {
+  if (coins <= 0) return;
+  PendingCoinOp op;
+  op.amount = coins;
+  op.reason = reason;
+  op.context = context.is_object() ? std::move(context) : nlohmann::json::object();
+  Enqueue(std::move(op));
+}
+
+void BackendManager::RemoveCoins(int coins, const std::string& reason) {
+  if (coins <= 0) return;
+  PendingCoinOp op;
+  op.spend = true;
+  op.amount = coins;
+  op.reason = reason;
+  Enqueue(std::move(op));
+}
+
+void BackendManager::Enqueue(PendingCoinOp op) {
+  if (!AccountExpected()) {
+    Note("not signed in, " + op.reason + " " + Signed(op) + " coins stay on this device");
+    return;
+  }
+  op.opId = BackendPendingOps::NewOpId();
+  if (!pending_.Add(op)) {
+    // The balance itself is still settled at the next sign-in.
+    qe::LogWarning("backend: too many coin operations waiting; this one is settled at the next sign-in");
+    return;
+  }
+  SavePending();
+  Flush();
+}
+
+void BackendManager::SavePending() {
+  if (qe::SettingsStore* s = Store()) pending_.Save(*s);
+}
+
+void BackendManager::Flush() {
+  if (opInFlight_ || !signedIn_ || !coinsSynced_ || pending_.empty() || !Reachable()) return;
+  PendingCoinOp op = *pending_.Front();
+  nlohmann::json body = {{"opId", op.opId}, {"amount", op.amount}, {"reason", op.reason}};
+  if (!op.spend) body["context"] = op.context;
+  opInFlight_ = true;
+  Send("POST", op.spend ? "/v1/wallet/CN/subtract" : "/v1/wallet/CN/add", body, kIdempotentRetries,
+       [this, op](const qe::net::HttpResponse& r, const nlohmann::json& j) { OnOpAnswer(op, r, j); });
+}
+
+void BackendManager::OnOpAnswer(const PendingCoinOp& op, const qe::net::HttpResponse& r, const nlohmann::json& j) {
+  opInFlight_ = false;
+  if (r.status == 401) return Unauthorized();
+  if (!r.ok() && (r.status == 0 || qe::net::Http::Retryable(r) || r.status >= 500)) {
+    // Kept, and tried again after a pause (or at the next sign-in).
+    qe::LogWarning("backend: " + op.reason + " " + Signed(op) + " coins not sent yet (" +
+                   Describe(r, j) + ")");
+    nextFlushAt_ = Now() + kRetryPause;
+    return;
+  }
+  pending_.Remove(op.opId);
+  SavePending();
+  if (r.ok()) {
+    ApplyBalance(j);
+  } else {
+    // Refused for good (not enough coins, an amount the reason does not allow):
+    // the operation is dropped and the backend's balance stands.
+    qe::LogWarning("backend: " + op.reason + " " + Signed(op) + " coins refused (" +
+                   Describe(r, j) + ")");
+    if (!ApplyBalance(j) || ErrorCode(j) != "insufficient_funds") RefreshBalance();
+  }
+  Flush();
+}
+
+// ---- every frame ----------------------------------------------------------
+
+void BackendManager::Update() {
+  if (!configured_ || baseUrl_.empty() || !Reachable()) return;
+  double now = Now();
+  if (!signedIn_) {
+    if (!socialToken_.empty() && !signingIn_ && now >= nextLoginAt_) LoginWithSocial(socialToken_);
+    return;
+  }
+  if (!coinsSynced_) {
+    if (!syncing_ && now >= nextSyncAt_) GetUserInventory();
+    return;
+  }
+  if (!opInFlight_ && !pending_.empty() && now >= nextFlushAt_) Flush();
+  if ((levelsDirty_ || stagesDirty_) && now >= nextWriteAt_) {
+    if (levelsDirty_) SetUserData();
+    if (stagesDirty_) SetStageData();
+  }
+}
+
+nlohmann::json BackendManager::Report() const {
+  return {{"signedIn", signedIn_},
+          {"playerId", BackendId},
+          {"pendingOps", pending_.size()},
+          {"coinsSynced", coinsSynced_},
+          {"walletVersion", walletVersion_},
+          {"server", baseUrl_}};
 }

@@ -37,12 +37,12 @@ class GameConfigTest : public ::testing::Test {
 TEST_F(GameConfigTest, PlayersFileOverridesThePackedOne) {
   Write(dir_ / "res" / "config" / "config.json",
         R"({"supportEmail": "a@x.test", "packageIdentifier": "com.x.game",
-            "services": {"backend": {"url": "http://packed", "secretKey": "k1"}}})");
+            "services": {"backend": {"url": "http://packed", "titleId": "k1"}}})");
   Write(dir_ / "data" / "config.json", R"({"services": {"backend": {"url": "http://mine"}}})");
   GameConfig::Load(qe::Resources(dir_ / "res"), dir_ / "data");
   const GameConfig& c = GameConfig::Get();
   EXPECT_EQ(c.String("services.backend.url"), "http://mine");
-  EXPECT_EQ(c.String("services.backend.secretKey"), "k1") << "keys the player did not set stay";
+  EXPECT_EQ(c.String("services.backend.titleId"), "k1") << "keys the player did not set stay";
   EXPECT_EQ(c.supportEmail(), "a@x.test");
   EXPECT_EQ(c.String("services.nothing.here", "none"), "none");
   EXPECT_EQ(qe::Platform::Get().packageIdentifier, "com.x.game");

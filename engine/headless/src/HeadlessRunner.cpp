@@ -1,6 +1,7 @@
 #include "engine/headless/HeadlessRunner.h"
 
 #include <cmath>
+#include <thread>
 
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -31,6 +32,26 @@ HeadlessRunner::~HeadlessRunner() {
 Canvas& HeadlessRunner::canvas() { return renderer_->canvas(); }
 
 void HeadlessRunner::Frame() {
+  if (realtime_ > 0) return PacedFrame(realtime_);
+  scene_.Step(kStep);
+  Input::Get().EndFrame();
+}
+
+void HeadlessRunner::PacedFrame(double speed) {
+  using Clock = std::chrono::steady_clock;
+  auto now = Clock::now();
+  // A new speed, or a run that fell far behind (a slow frame, a pause between
+  // script lines), starts pacing afresh instead of rushing to catch up.
+  auto due = paceOrigin_ + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(pacedFrames_ * kStep / speed));
+  if (speed != paceSpeed_ || now - due > std::chrono::milliseconds(250)) {
+    paceOrigin_ = now;
+    paceSpeed_ = speed;
+    pacedFrames_ = 0;
+    due = now;
+  }
+  if (due > now) std::this_thread::sleep_until(due);
+  ++pacedFrames_;
   scene_.Step(kStep);
   Input::Get().EndFrame();
 }

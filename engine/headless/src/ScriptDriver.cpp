@@ -1,7 +1,9 @@
 #include "engine/headless/ScriptDriver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <sstream>
 
 #include "engine/Input.h"
@@ -54,6 +56,33 @@ Node* FindActiveBelow(Node* from, const std::string& name) {
 
 // A node the player can see: active in the hierarchy.
 bool Visible(Node* n) { return n && n->activeInHierarchy(); }
+
+// The value at a dotted path ("backend.signedIn", "global.levelNumber.0"); null
+// when the path leads nowhere.
+nlohmann::json AtPath(const nlohmann::json& root, const std::string& path) {
+  const nlohmann::json* at = &root;
+  std::stringstream parts(path);
+  std::string part;
+  while (std::getline(parts, part, '.')) {
+    int index;
+    if (at->is_object() && at->contains(part)) at = &(*at)[part];
+    else if (at->is_array() && ToInt(part, index) && index >= 0 && size_t(index) < at->size()) at = &(*at)[index];
+    else return nullptr;
+  }
+  return *at;
+}
+
+// The condition of `await`: == and != on any JSON values; <, <=, >, >= on numbers.
+bool Holds(const nlohmann::json& v, const std::string& op, const nlohmann::json& want) {
+  if (op == "==") return v == want;
+  if (op == "!=") return v != want;
+  if (!v.is_number() || !want.is_number()) return false;
+  double a = v.get<double>(), b = want.get<double>();
+  if (op == "<") return a < b;
+  if (op == "<=") return a <= b;
+  if (op == ">") return a > b;
+  return a >= b;
+}
 
 }  // namespace
 
@@ -142,6 +171,7 @@ bool ScriptDriver::Execute(const std::string& line, std::string& why) {
     return true;
   }
   if (cmd == "set") return Set(args, why);
+  if (cmd == "await") return need(4) && Await(args, why);
   if (cmd == "quit") {
     if (hooks_.quit) hooks_.quit();
     quit_ = true;
@@ -263,6 +293,32 @@ bool ScriptDriver::Set(const std::vector<std::string>& args, std::string& why) {
   if (hooks_.set && hooks_.set(what, value, why)) return true;
   if (why.empty()) why = "unknown setting '" + what + "'";
   return false;
+}
+
+bool ScriptDriver::Await(const std::vector<std::string>& args, std::string& why) {
+  const std::string& path = args[0];
+  const std::string& op = args[1];
+  static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+  if (std::find(std::begin(ops), std::end(ops), op) == std::end(ops))
+    return why = "await: unknown comparison '" + op + "' (== != < <= > >=)", false;
+  // The value is JSON (true, 5, "text", null); anything else is a plain string.
+  nlohmann::json want = nlohmann::json::parse(args[2], nullptr, false);
+  if (want.is_discarded()) want = args[2];
+  double limit;
+  if (!ToDouble(args[3], limit) || limit < 0) return why = "await needs SECONDS >= 0", false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(limit));
+  const double speed = runner_.realtime() > 0 ? runner_.realtime() : 1;
+  for (;;) {
+    nlohmann::json value = AtPath(State(), path);
+    if (Holds(value, op, want)) return true;
+    if (std::chrono::steady_clock::now() >= deadline || runner_.quitRequested()) {
+      why = "await " + path + " " + op + " " + args[2] + ": timed out after " + args[3] + " s (it is " +
+            value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+      return false;
+    }
+    runner_.PacedFrame(speed);
+  }
 }
 
 nlohmann::json ScriptDriver::State() {

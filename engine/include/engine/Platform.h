@@ -23,6 +23,7 @@ class Platform {
   // non-loopback network interface is up.
   bool IsNetworkReachable() const;
   void ForceNetwork(std::optional<bool> v) { forcedNetwork_ = v; }
+  std::optional<bool> forcedNetwork() const { return forcedNetwork_; }
 
   // Hooks set by the backend; each logs and does nothing when unset.
   std::function<bool(const std::string& url)> openUrl;

@@ -1,6 +1,7 @@
 #pragma once
 // The headless backend: no window, a fixed 1/60 s step, input written by the
 // script driver, and screenshots drawn offscreen on demand.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +22,14 @@ class HeadlessRunner {
   ~HeadlessRunner();
 
   // One frame: the scene steps by 1/60 s, then the frame's input edges clear.
+  // With a real-time speed set, frames are paced to the wall clock.
   void Frame();
+  // One frame paced at `speed` times the wall clock, whatever the set speed.
+  void PacedFrame(double speed);
+  // 0 (default): frames run as fast as they can; > 0: each frame waits until
+  // speed x wall time has caught up with game time.
+  void SetRealtime(double speed) { realtime_ = speed; }
+  double realtime() const { return realtime_; }
   void Frames(int n);
   void Wait(double seconds);
   bool Screenshot(const std::filesystem::path& png);
@@ -33,6 +41,11 @@ class HeadlessRunner {
   Scene& scene_;
   std::unique_ptr<OffscreenRenderer> renderer_;
   bool quit_ = false;
+  double realtime_ = 0;
+  // Pacing: frames run since `paceOrigin_` at `paceSpeed_`.
+  std::chrono::steady_clock::time_point paceOrigin_;
+  double paceSpeed_ = 0;
+  long pacedFrames_ = 0;
   Color clear_ = Color::Hex(0x1B1F3B);
 };
 

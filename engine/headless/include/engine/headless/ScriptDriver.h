@@ -1,8 +1,8 @@
 #pragma once
 // Runs a script of driver commands against the running game, one per line:
 // wait, frames, click, drag, press/move/release, key back, type, state, node,
-// prefs, screenshot, set now|network|video, quit. Queries print one JSON line on
-// standard output. A bad line or an unknown/inactive target stops the run with
+// prefs, screenshot, set now|network|video, await, quit. Queries print one JSON
+// line on standard output, flushed at once. A bad line or an unknown/inactive target stops the run with
 // the line number and the reason on standard error and a non-zero exit.
 #include <functional>
 #include <istream>
@@ -48,6 +48,9 @@ class ScriptDriver {
   bool Drag(const std::vector<std::string>& args, std::string& why);
   bool Pointer(const std::string& cmd, const std::vector<std::string>& args, std::string& why);
   bool Set(const std::vector<std::string>& args, std::string& why);
+  // await PATH OP VALUE SECONDS: frames paced to the wall clock until the
+  // condition holds on the `state` JSON; an error after SECONDS of wall time.
+  bool Await(const std::vector<std::string>& args, std::string& why);
   nlohmann::json State();
 
   HeadlessRunner& runner_;

@@ -1,0 +1,9 @@
+#pragma once
+// Gives the backend client its frame: retries, and operations that waited
+// for the network, go out from here.
+#include "engine/Component.h"
+
+class BackendPump : public qe::Component {
+ public:
+  void Update() override;
+};

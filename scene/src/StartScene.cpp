@@ -1,0 +1,40 @@
+#include "scene/StartScene.h"
+
+#include <memory>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Text.h"
+#include "scene/UiFactory.h"
+#include "services/BackendManager.h"
+
+namespace {
+
+// A plain waiting screen: the menu background and one line of text.
+qe::Node* BuildWaitingScreen(qe::Scene& scene) {
+  qe::Node* start = scene.root()->AddChild("StartScene");
+  start->rect.Stretch();
+  ui::AddImage(start, "Art/Backgrounds/menu");
+  qe::Node* label = ui::Box(start, "LoadingText", {0, -40}, {600, 80});
+  ui::AddLabel(label, "Loading...", 48);
+  return start;
+}
+
+}  // namespace
+
+void BuildStartScene(qe::Scene& scene, const qe::Resources&, std::function<void()> loadGameScene) {
+  BackendManager& backend = BackendManager::Get();
+  const bool signIn = !backend.socialToken().empty();
+  qe::Node* waiting = signIn ? BuildWaitingScreen(scene) : nullptr;
+  auto loaded = std::make_shared<bool>(false);
+  backend.hooks.connectingDone = [&scene, waiting, loaded, loadGameScene = std::move(loadGameScene)] {
+    if (*loaded) return;
+    *loaded = true;
+    if (waiting) scene.Destroy(waiting);
+    loadGameScene();
+  };
+  if (signIn)
+    backend.LoginWithSocial(backend.socialToken());
+  else
+    backend.ConnectingDone();  // nobody to sign in: the game at once
+}
