@@ -118,6 +118,7 @@ void GameMnager::OnUseHint1() {
   } else {
     if (!Global::SpendCoins(kHintPrice, CoinReason::Hint)) {
       hint1Process = false;
+      if (onNotEnoughCoins) onNotEnoughCoins(kHintPrice);
       return;
     }
     ShowBalance();
@@ -172,7 +173,10 @@ void GameMnager::OnUseHintSolve() {
   if (isTutorialON && tutorialType == TutorialType::Solve) {
     EndTutorialBox(false);
   } else {
-    if (!Global::SpendCoins(kSolvePrice, CoinReason::Solve)) return;
+    if (!Global::SpendCoins(kSolvePrice, CoinReason::Solve)) {
+      if (onNotEnoughCoins) onNotEnoughCoins(kSolvePrice);
+      return;
+    }
     allButtonsintaractable = false;
     ShowBalance();
   }

@@ -292,6 +292,13 @@ bool GameMnager::checkForAnsswer() {
   return r.correct;
 }
 
+// The solved row swells a little and settles back, once.
+void GameMnager::SettleRow() {
+  if (!answerRect || !scene()) return;
+  const qe::Vec2 rest = answerRect->rect.scale;
+  scene()->tweens().Scale(answerRect, rest * 1.06f, 0.14f).SetEase(qe::Ease::OutQuad).SetLoops(2, qe::LoopType::PingPong);
+}
+
 void GameMnager::CheckLevelComplete() {
   int e = FindEmptyIndex();
   if (e != -1) {
@@ -302,6 +309,7 @@ void GameMnager::CheckLevelComplete() {
     PlaySound(rightAnswer);
     ShowRow(answerSuccessSprite);
     if (!isGameOver) {
+      SettleRow();
       isGameOver = true;
       StartSequence(GameOver(), "GameOver");
     }

@@ -8,9 +8,11 @@
 #include "engine/Random.h"
 #include "engine/RigidBody2D.h"
 #include "engine/Scene.h"
+#include "engine/TweenManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "puzzle/FallingAnimation.h"
 #include "puzzle/GameMnager.h"
 #include "progress/Global.h"
@@ -44,6 +46,7 @@ void Wheel::OnEnable() {
     b->SetRotation(0);
   }
   node()->rect.rotation = 0;
+  HideCallout();
   if (qe::AnimationPlayer* p = pointer()) p->Stop();
   if (tick) tick->rect.rotation = 0;
   if (GameMnager::instance) GameMnager::instance->isSpinON = true;
@@ -62,6 +65,19 @@ void Wheel::ResetSegments() {
     if (auto* anim = kids[i]->GetComponent<qe::AnimationPlayer>()) anim->Stop();
     if (auto* img = kids[i]->GetComponent<qe::Image>()) img->color.a = 0;
   }
+}
+
+void Wheel::HideCallout() {
+  if (resultCallout) resultCallout->SetActive(false);
+}
+
+void Wheel::ShowCallout(int coins) {
+  if (!resultCallout) return;
+  if (resultText) resultText->text = coins > 0 ? "+" + std::to_string(coins) + "!" : "So close!";
+  qe::Node* n = resultCallout;
+  n->SetActive(true);
+  n->rect.scale = {0.3f, 0.3f};
+  if (scene()) scene()->tweens().Scale(n, {1, 1}, 0.4f).SetEase(qe::Ease::OutBack);
 }
 
 void Wheel::OnDisable() {
@@ -124,6 +140,8 @@ void Wheel::RotateWheel() {
   if (!b) return;
   if (spinbutton) spinbutton->interactable = false;
   if (qe::AnimationPlayer* p = pointer()) p->SetEnabled(true);
+  ResetSegments();  // the last prize's highlight goes with the new spin
+  HideCallout();
   const int s = WheelRules::DrawStartSegment(qe::Random::Shared());
   angle = s;
   b->SetRotation(float(s * WheelRules::kPitch));
@@ -205,6 +223,7 @@ void Wheel::PayPrize() {
       anim->Play("Highlight");
     }
   }
+  ShowCallout(prize.coins);
   coinsStart = Global::coins;
   if (prize.coins > 0) {
     // Banked and committed as the wheel stops; the flight only animates it.

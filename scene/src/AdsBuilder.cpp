@@ -13,15 +13,22 @@
 #include "puzzle/GameMnager.h"
 #include "scene/UiFactory.h"
 #include "screens/GameOver.h"
+#include "screens/StageItem.h"
+#include "screens/StageMenu.h"
+#include "engine/ui/ScrollRect.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GenaricPopup.h"
 #include "shell/Header.h"
+#include "shell/HouseAd.h"
 #include "shell/HouseAdBanner.h"
 #include "shell/HouseAdVideo.h"
 #include "shell/MenuManager.h"
 #include "shell/PopupCoins.h"
 #include "shell/PopupText.h"
+#include "shell/PopupYesNo.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -56,9 +63,9 @@ void BuildVideoCard(HouseAdVideo* video, qe::Node* panel) {
   ui::AddImage(video->adImage, "")->preserveAspect = true;
   video->headline = Label(card, "headline", {0, -110}, {540, 120}, "", 50, kInk);
   video->tagline = Label(card, "tagline", {0, -200}, {520, 60}, "", 32, {0.4f, 0.38f, 0.5f, 1});
-  qe::Node* play = ui::Box(card, "playNow", {0, -300}, {320, 100});
-  Sliced(play, "Art/UI/button_green", 48, 1, qe::Color::White())->raycastTarget = false;
-  ui::AddLabel(ui::Box(play, "label", {0, 4}, {300, 80}), "PLAY NOW", 42)->outline = {0, 0, 0, 0.3f};
+  // A line of the ad, not a button: presses during the video are not taken.
+  qe::Node* play = ui::Box(card, "playNow", {0, -300}, {320, 80});
+  ui::AddLabel(ui::Box(play, "label", {0, 0}, {300, 70}), "NOW IN QUIBBLY", 34, qe::Color::Hex(0x2F9E48));
 }
 
 void BuildVideoChrome(HouseAdVideo* video, qe::Node* panel) {
@@ -104,10 +111,50 @@ qe::Node* BuildBanner(qe::Node* canvas) {
   banner->bannerText = ui::AddLabel(text, "", 28, kInk);
   banner->bannerText->bestFit = true;
   banner->bannerText->minSize = 18;
+  strip->AddComponent<qe::Button>()->AddListener([banner] { banner->OnPressed(); });
   qe::Node* ad = Corner(strip, "bannerAd", {1, 0.5f}, {-60, 0}, {84, 44});
   Sliced(ad, "Art/UI/button_purple", 48, 0.45f, qe::Color::White());
   ui::AddLabel(ui::Box(ad, "label", {0, 2}, {80, 40}), "AD", 24);
   return strip;
+}
+
+// An ad is shown only for what the player can open now: an unlocked stage, the
+// wheel, the gift; the online challenge waits for its servers.
+bool Showable(const HouseAd& ad) {
+  if (ad.target.rfind("stage:", 0) == 0) {
+    const int stage = std::atoi(ad.target.c_str() + 6);
+    return stage >= 0 && stage < Global::MAX_STAGES && Global::stageUnloacked[stage];
+  }
+  return ad.target != "challenge";
+}
+
+void Toast(const std::string& text) {
+  if (PopupText::instance) PopupText::instance->SetPopup(text, 2);
+}
+
+// Opens what a banner ad offers. Out of play a stage ad opens the stage list at
+// that stage; during play a toast points there instead of leaving the level.
+void OpenAd(qe::Scene& scene, const HouseAd& ad) {
+  MenuManager* mm = MenuManager::instance;
+  if (ad.target == "wheel") {
+    if (qe::Node* wheel = scene.Find("WheelPopup", true); wheel && !wheel->activeSelf()) wheel->SetActive(true);
+  } else if (ad.target.rfind("stage:", 0) == 0) {
+    const int stage = std::atoi(ad.target.c_str() + 6);
+    const bool menuUp = mm && mm->gameState == GameState::MainMenu && mm->mainMenu && mm->mainMenu->activeSelf();
+    StageMenu* list = mm && mm->stageMenu ? mm->stageMenu->GetComponent<StageMenu>() : nullptr;
+    if (menuUp && list) {
+      list->revealStage = stage;
+      mm->mainMenu->SetActive(false);
+      mm->stageMenu->SetActive(true);
+      if (GameMnager::instance) GameMnager::instance->gameType = "Single";
+    } else if (!(mm && mm->stageMenu && mm->stageMenu->activeSelf())) {
+      Toast("Find " + Global::stageNames[stage] + " in the stage list");
+    } else if (list && list->scroolView && list->scroolView->content) {
+      list->scroolView->ScrollIntoView(list->scroolView->content->Find(StageItem::TileName(stage)));
+    }
+  } else if (ad.target == "gift") {
+    Toast("A free gift waits every 12 hours!");
+  }
 }
 
 void WireRewards(AdManager& ads) {
@@ -140,6 +187,21 @@ void WireRewards(AdManager& ads) {
   GameOver::requestRetryVideo = [] { AdManager::Get().ShowReward("Retry"); };
 }
 
+// A help the player cannot pay for says so, and offers the coin video when one is ready.
+void OfferCoins(int price) {
+  if (!PopupYesNo::instance) return;
+  const std::string need = "You need " + std::to_string(price) + " coins for this.";
+  if (AdManager::Get().IsVideoAdAvailable()) {
+    PopupYesNo::instance->setPopUp("Not enough coins", need + "\nWatch a short video for " +
+                                       std::to_string(AdManager::kCoinReward) + " free coins?",
+                                   [] { AdManager::Get().ShowReward("Coins"); }, [] {}, 200, "Watch", true, false);
+  } else {
+    PopupYesNo::instance->setPopUpOk("Not enough coins",
+                                     need + "\nSolve levels, spin the wheel and open your free gift to earn more.",
+                                     [] {}, 240, "OK", true);
+  }
+}
+
 void WireVideoButtons(qe::Scene& scene) {
   if (qe::Node* n = scene.Find("hint1AdButton", true))
     if (auto* b = n->GetComponent<qe::Button>()) b->AddListener([] { AdManager::Get().ShowReward("Hint"); });
@@ -149,8 +211,17 @@ void WireVideoButtons(qe::Scene& scene) {
     plus->rect.anchorMin = plus->rect.anchorMax = {0.5f, 0.5f};
     // Invisible but hit by presses (fully clear pictures are passed through).
     ui::AddImage(plus, "", {1, 1, 1, 0.01f});
-    plus->AddComponent<qe::Button>()->AddListener([] { AdManager::Get().ShowReward("Coins"); });
+    plus->AddComponent<qe::Button>()->AddListener([] {
+      // With the network up but no video ready, a toast says so instead of nothing.
+      if (qe::Platform::Get().IsNetworkReachable() && !AdManager::Get().IsVideoAdAvailable()) {
+        if (PopupText::instance) PopupText::instance->SetPopup("No video right now. Try again soon!", 2);
+        return;
+      }
+      AdManager::Get().ShowReward("Coins");
+    });
   }
+  if (qe::Node* panel = scene.Find("GamePanel", true))
+    if (auto* gm = panel->GetComponent<GameMnager>()) gm->onNotEnoughCoins = OfferCoins;
 }
 
 void StartServices(qe::Scene& scene) {
@@ -169,6 +240,8 @@ qe::Node* BuildAds(qe::Scene& scene, qe::Node* canvas, const qe::Resources& reso
   WireVideoButtons(scene);
   qe::Node* video = BuildVideo(canvas);
   qe::Node* banner = BuildBanner(canvas);
+  HouseAd::showable = Showable;
+  banner->GetComponent<HouseAdBanner>()->onPress = [&scene](const HouseAd& ad) { OpenAd(scene, ad); };
   ads.requestBanner = [banner] { banner->SetActive(true); };
   ads.Awake();
   // The video's object wakes now so it is ready for the first request.

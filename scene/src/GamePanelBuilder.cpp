@@ -17,6 +17,7 @@
 #include "puzzle/ItemEmoji.h"
 #include "puzzle/PauseMenu.h"
 #include "puzzle/Shake.h"
+#include "puzzle/TileLook.h"
 #include "scene/UiFactory.h"
 #include "shell/ImageInteractable.h"
 #include "shell/SoundManager.h"
@@ -37,7 +38,16 @@ qe::Node* BuildTemplates(qe::Node* panel) {
   // A tile: the emoji picture, its hit area and its pop animation.
   qe::Node* item = ui::Box(templates, "itemPrefab", {0, 0}, {80, 80});
   item->SetTag("Emoji");
+  // Its own plate under the picture: it travels with the tile and shows a
+  // locked (hint) tile in gold with a lock badge.
+  auto* look = item->AddComponent<TileLook>();
+  look->plate = ui::AddImage(item, "Art/UI/answer_slot_normal");
+  look->plate->raycastTarget = false;
   item->AddComponent<qe::RawImage>()->raycastTarget = false;
+  qe::Node* badge = ui::Box(item, "lockBadge", {30, 30}, {30, 30});
+  ui::AddImage(badge, "Art/UI/lock")->raycastTarget = false;
+  badge->SetActive(false);
+  look->lockBadge = badge;
   item->AddComponent<qe::Collider2D>();
   item->AddComponent<qe::LayoutElement>();
   auto* anim = item->AddComponent<qe::AnimationPlayer>();
@@ -50,9 +60,9 @@ qe::Node* BuildTemplates(qe::Node* panel) {
   ui::AddImage(drop, "Art/UI/answer_slot_normal")->raycastTarget = false;
   drop->AddComponent<qe::Collider2D>();
   drop->AddComponent<qe::LayoutElement>();
-  // A pool holder: a soft card the tile rests on.
+  // A pool holder: a faint socket the tile (with its own plate) rests in.
   qe::Node* holder = ui::Box(templates, "optionHolderPrefab", {0, 0}, {100, 100});
-  ui::AddImage(holder, "Art/UI/answer_slot_normal", {1, 1, 1, 0.85f})->raycastTarget = false;
+  ui::AddImage(holder, "Art/UI/answer_slot_normal", {1, 1, 1, 0.35f})->raycastTarget = false;
   return templates;
 }
 
@@ -111,6 +121,9 @@ void BuildBoard(GameMnager* gm, qe::Node* column) {
   gm->answerContainer = ui::Box(gm->answerRect, "answerContainer", {0, 0}, {700, 120});
   gm->answerContainer->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 10;
   gm->answerShake = gm->answerContainer->AddComponent<Shake>();
+  // A wrong row swings 16 units each way, fading over the shake's two seconds.
+  gm->answerShake->shakeAmount = 16;
+  gm->answerShake->wobble = true;
 
   gm->optionsRect = TopBox(column, "optionsRect", -690, {700, 470});
   auto* poolBg = ui::AddImage(gm->optionsRect, "Art/UI/panel", {1, 1, 1, 0.35f});

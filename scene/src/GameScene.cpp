@@ -99,11 +99,12 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   GameMnager* gm = BuildGamePanel(scene, canvas, resources);
   BuildTutorial(scene, gm->node(), resources);
   mm->gameOver = BuildResultScreen(scene, canvas, resources);
+  // The celebration rain falls over the screens but behind every popup's text.
+  BuildBurst(canvas);
   BuildSettingsPanel(scene, canvas, resources);
   BuildWheel(scene, canvas, resources);
   BuildSharePanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
-  BuildBurst(canvas);
   KeepClearOfBanner(canvas, BuildAds(scene, canvas, resources));
   WireMenuManager(mm, gm);
   controller->SetActive(true);

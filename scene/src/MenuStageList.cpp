@@ -8,7 +8,9 @@
 #include "engine/ui/Text.h"
 #include "progress/Global.h"
 #include "scene/UiFactory.h"
+#include "screens/FestivePopup.h"
 #include "screens/StageItem.h"
+#include "shell/PopupText.h"
 #include "screens/StageMenu.h"
 #include "shell/SoundManager.h"
 
@@ -60,7 +62,14 @@ void AddButtons(StageItem* item, qe::Node* tile) {
   replay->AddListener([item] { item->RePlayClicked(); });
   qe::Button* locked = TileButton(tile, "lockedButton", "Art/UI/button_grey", "");
   ui::AddImage(ui::Box(locked->node(), "lock", {0, 4}, {70, 70}), "Art/UI/lock")->preserveAspect = true;
-  locked->AddListener([item] { item->unLockClicked(); });
+  locked->AddListener([item] {
+    item->unLockClicked();
+    // Whatever the festive offer did not answer, a toast does: which stage opens this one.
+    FestivePopup* festive = FestivePopup::instance;
+    if (festive && festive->popup && festive->popup->activeInHierarchy()) return;
+    if (PopupText::instance)
+      PopupText::instance->SetPopup("Finish Stage " + std::to_string(item->stageId) + " to unlock", 2);
+  });
   item->playButton = play->node();
   item->replayButton = replay->node();
   item->lockedButton = locked->node();

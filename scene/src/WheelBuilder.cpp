@@ -19,6 +19,7 @@
 #include "rewards/Wheel.h"
 #include "rewards/WheelRules.h"
 #include "scene/UiFactory.h"
+#include "screens/MainMenu.h"
 #include "services/AdManager.h"
 #include "shell/SoundManager.h"
 
@@ -95,7 +96,7 @@ void BuildButtons(qe::Node* popup, Wheel* wheel) {
 qe::Node* BuildPopup(qe::Node* canvas, const qe::Resources& resources) {
   qe::Node* popup = ui::Panel(canvas, "WheelPopup");
   popup->SetActive(false);
-  menu::Dim(popup, 0.78f);
+  menu::Dim(popup, 0.62f);  // light enough for the coin rain behind it
   popup->AddComponent<qe::PhysicsWorld>();
   Wheel* wheel = nullptr;
   qe::Node* disc = BuildDisc(popup, wheel);
@@ -107,6 +108,18 @@ qe::Node* BuildPopup(qe::Node* canvas, const qe::Resources& resources) {
   wheel->spinTexts.push_back(Label(popup, "spinText", {0, -272}, {560, 76}, 60));
   wheel->spinTexts.push_back(Label(popup, "nextSpinText", {0, -482}, {600, 96}, 36));
   BuildButtons(popup, wheel);
+  // The prize callout over the wheel's centre, drawn above the turning disc.
+  qe::Node* pill = ui::Box(popup, "resultCallout", disc->rect.anchoredPosition, {420, 150});
+  auto* pillImg = ui::AddImage(pill, "Art/UI/button_purple");
+  pillImg->type = qe::Image::Type::Sliced;
+  pillImg->border = 48;
+  pillImg->raycastTarget = false;
+  qe::Text* callout = Label(pill, "resultText", {0, 6}, {380, 110}, 84);
+  callout->color = qe::Color::Hex(0xFFE066);
+  callout->bestFit = true;
+  pill->SetActive(false);
+  wheel->resultCallout = pill;
+  wheel->resultText = callout;
   wheel->available = kAvailable;
   wheel->notavailable = kNotAvailable;
   wheel->tickClip = SoundManager::Clip(resources, "wheelTick");
@@ -174,5 +187,6 @@ qe::Node* BuildWheel(qe::Scene&, qe::Node* canvas, const qe::Resources& resource
   qe::Node* popup = BuildPopup(canvas, resources);
   WireMenuButton(canvas, popup);
   WireGameButton(canvas, popup);
+  MainMenu::promptOpen = [popup] { return popup->activeInHierarchy(); };
   return popup;
 }

@@ -96,11 +96,15 @@ void MainMenu::OnAllLevelClose() {
   if (allLevelCompletedPanel) allLevelCompletedPanel->SetActive(false);
 }
 
+std::function<bool()> MainMenu::promptOpen;
+
 void MainMenu::Update() {
   adCheckTime += float(scene()->clock().deltaTime());
   if (adCheckTime <= kGiftCheckSeconds) return;
   qe::Node* list = StageList();
   if (list && list->activeInHierarchy()) return;
+  // One prompt at a time: the gift waits until the prize wheel has closed.
+  if (promptOpen && promptOpen()) return;
   adCheckTime = 0;
   Global::CheckFreeCoins();
 }

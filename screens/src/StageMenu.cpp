@@ -34,7 +34,9 @@ void StageMenu::Update() {
   if (!revealSelected_) return;
   revealSelected_ = false;
   if (!scroolView || !scroolView->content) return;
-  scroolView->ScrollIntoView(scroolView->content->Find(StageItem::TileName(Global::stageNumber)));
+  const int stage = revealStage >= 0 ? revealStage : Global::stageNumber;
+  revealStage = -1;
+  scroolView->ScrollIntoView(scroolView->content->Find(StageItem::TileName(stage)));
 }
 
 void StageMenu::ChangeStage(int stageId) {

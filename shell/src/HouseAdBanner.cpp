@@ -5,10 +5,18 @@
 #include "shell/HouseAd.h"
 
 void HouseAdBanner::Start() {
-  ShowAd(0);
-  InvokeRepeating("rotate", kRotateSeconds, kRotateSeconds, [this] {
-    ShowAd((current_ + 1) % static_cast<int>(HouseAd::All().size()));
-  });
+  ShowAd(HouseAd::NextShowable(-1));
+  InvokeRepeating("rotate", kRotateSeconds, kRotateSeconds, [this] { ShowAd(HouseAd::NextShowable(current_)); });
+}
+
+void HouseAdBanner::OnPressed() {
+  // An ad that stopped being on offer since it showed is swapped, not followed.
+  const HouseAd& ad = HouseAd::All()[current_];
+  if (HouseAd::showable && !HouseAd::showable(ad)) {
+    ShowAd(HouseAd::NextShowable(current_));
+    return;
+  }
+  if (onPress) onPress(ad);
 }
 
 void HouseAdBanner::ShowAd(int index) {

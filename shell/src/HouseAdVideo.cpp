@@ -23,8 +23,9 @@ void HouseAdVideo::Play(const std::string& placement) {
   placement_ = placement;
   remaining_ = kDuration;
   playTime_ = 0;
+  if (HouseAd::showable && !HouseAd::showable(HouseAd::All()[next_])) next_ = HouseAd::NextShowable(next_);
   ShowAd(next_);
-  next_ = (next_ + 1) % static_cast<int>(HouseAd::All().size());
+  next_ = HouseAd::NextShowable(next_);
   ShowCountdown();
   node()->SetActive(true);
   node()->SetAsLastSibling();

@@ -35,7 +35,12 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
   std::set<std::string> titles;
   {
     Session s(dir);
-    // The gift is due at once on a first launch.
+    // A first launch offers the wheel by itself; the gift, due at once, waits
+    // until the wheel has closed, so that one prompt shows at a time.
+    ASSERT_TRUE(s.WaitFor([&] { return s.Visible("WheelPopup"); }, 1));
+    s.Wait(3);
+    EXPECT_TRUE(s.Popup("PopupBigImage").is_null()) << "the gift waits for the wheel";
+    s.Do("click WheelPopup/closeButton");
     ASSERT_TRUE(s.WaitFor([&] { return !s.Popup("PopupBigImage").is_null(); }, 3));
     json gift = s.Popup("PopupBigImage");
     EXPECT_EQ(gift["title"], "Congratulations!");
@@ -44,10 +49,6 @@ TEST(FirstStage, FirstLaunchThroughTheWholeFirstStageAndARestart) {
     int coins = s.State()["global"]["coins"];
     EXPECT_GE(coins, 30);
     EXPECT_LE(coins, 45);
-
-    // A first launch also offers the wheel by itself: close it.
-    ASSERT_TRUE(s.WaitFor([&] { return s.Visible("WheelPopup"); }, 1));
-    s.Do("click WheelPopup/closeButton");
     s.Wait(0.5);
     s.Do("click playButton");
     s.Wait(0.6);

@@ -106,6 +106,8 @@ class GameMnager : public qe::Component {
   std::function<void()> onLevelFailed;
   // The match controller's levelup(): a level of a match was solved.
   std::function<void()> onMatchLevelUp;
+  // A hint or the solve was refused for want of coins; the price it asked.
+  std::function<void(int price)> onNotEnoughCoins;
 
   // ---- lifecycle
   void Awake() override;
@@ -125,6 +127,7 @@ class GameMnager : public qe::Component {
   void RemoveAnswer(ItemEmoji* item);
   int FindEmptyIndex() const;
   void CheckLevelComplete();
+  void SettleRow();
   bool checkForAnsswer();
   void AnimateHint();
   AnswerRules::Row CurrentRow() const;

@@ -37,6 +37,10 @@ class Wheel : public qe::Component {
   qe::Node* tick = nullptr;  // the pointer, with its "Tick" animation
   std::vector<qe::Text*> spinTexts;
   qe::Button* close = nullptr;
+  // Announces the prize when the wheel stops ("+20!", "So close!" for none);
+  // hidden while the wheel is at rest before a spin and while it turns.
+  qe::Node* resultCallout = nullptr;
+  qe::Text* resultText = nullptr;  // its line
   qe::AudioClip tickClip;
 
   void Awake() override;
@@ -56,6 +60,8 @@ class Wheel : public qe::Component {
   qe::RigidBody2D* body() const;
   qe::AnimationPlayer* pointer() const;
   void ResetSegments();
+  void ShowCallout(int coins);
+  void HideCallout();
   void PointerTick();
   void Turning();
   void Rest(int z);

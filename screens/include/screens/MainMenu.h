@@ -3,6 +3,7 @@
 // settings row, the all-stages-completed panel, and the free-coin check every
 // 2 s while the stage list is hidden.
 #include <array>
+#include <functional>
 
 #include "engine/Component.h"
 
@@ -28,6 +29,9 @@ class MainMenu : public qe::Component {
   qe::Node* settingsBtn = nullptr;
   qe::Node* buttonBaseRect = nullptr;
   float adCheckTime = 0;
+  // Whether another prompt (the prize wheel) is up; the gift check waits for it
+  // to close, so that one prompt shows at a time. Set by the scene.
+  static std::function<bool()> promptOpen;
 
   void Awake() override;
   void OnEnable() override;

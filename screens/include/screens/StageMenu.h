@@ -17,6 +17,9 @@ class StageMenu : public qe::Component {
   qe::ScrollRect* scroolView = nullptr;
   qe::Node* mainMenu = nullptr;  // the panel to return to
   bool animating = false;        // a stage choice is in progress
+  // A stage to bring into view the next time the list shows, instead of the
+  // selected one (an ad for that stage was pressed); -1: none.
+  int revealStage = -1;
 
   void Awake() override;
   void OnEnable() override;
