@@ -300,6 +300,7 @@ const char* CoinReasonName(CoinReason reason) {
     case CoinReason::Video: return "video";
     case CoinReason::Hint: return "hint";
     case CoinReason::Solve: return "solve";
+    case CoinReason::Match: return "match";
   }
   return "unknown";
 }

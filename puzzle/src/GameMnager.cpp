@@ -247,7 +247,10 @@ qe::Sequence GameMnager::IntroAnimation() {
   tw.Move(lineRect, {0, multi ? -308.f : -206.f}, 0.5f);
   tw.Scale(textRect, {1, 1}, 0.5f).SetDelay(1);
   tw.Color(optionsRect, qe::Color::White(), 0.5f).SetDelay(1);
-  tw.Move(optionsRect, multi ? buttonsRectOrginal : optionsRectOrginal, 0.5f).SetDelay(1);
+  // In a match the pool takes the hint row's room: it moves down with the row
+  // above it (the hint row lives in another layout space, so its position
+  // itself is no place for the pool).
+  tw.Move(optionsRect, multi ? optionsRectOrginal - qe::Vec2{0, 100} : optionsRectOrginal, 0.5f).SetDelay(1);
   tw.Move(buttonsRect, buttonsRectOrginal, 0.5f).SetDelay(1.5f);
   lastClickTime = Global::now();
   co_await qe::Wait(1.5);

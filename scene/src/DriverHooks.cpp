@@ -1,6 +1,7 @@
 #include "scene/DriverHooks.h"
 
 #include "MenuDriver.h"
+#include "MultiplayerReport.h"
 #include "PopupsReport.h"
 
 #include "engine/Node.h"
@@ -81,12 +82,14 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
   nlohmann::json visible = popups::VisiblePopups();
   menu::ReportFestivePopup(visible);
   ReportSharePopups(visible);
+  mp::ReportMultiplayerPopup(visible);
   return {{"gameState", mm ? int(mm->gameState) : 0},
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},
           {"popups", visible},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"backend", BackendManager::Get().Report()},
+          {"multiplayer", mp::MultiplayerReport()},
           {"panels", panels}};
 }
 

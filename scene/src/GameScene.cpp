@@ -107,6 +107,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   mm->header = BuildPopups(scene, canvas, resources);
   KeepClearOfBanner(canvas, BuildAds(scene, canvas, resources));
   WireMenuManager(mm, gm);
+  BuildMultiplayer(scene, canvas, resources, mm, gm);
   controller->SetActive(true);
   mm->ChangeState(GameState::MainMenu);  // before the first frame
 }

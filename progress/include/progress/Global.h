@@ -27,7 +27,7 @@ struct SavedSlot {
 
 // Why the balance changed: every credit and spend names its source, so the
 // backend can tell a level reward from a wheel prize or a hint.
-enum class CoinReason { Level, Wheel, Gift, Share, Video, Hint, Solve };
+enum class CoinReason { Level, Wheel, Gift, Share, Video, Hint, Solve, Match };
 const char* CoinReasonName(CoinReason reason);
 
 // Calls from the store into layers above it (the popup family, the backend),

@@ -1,0 +1,352 @@
+#include "services/RoomClient.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+RoomClient* RoomClient::instance = nullptr;
+std::function<std::unique_ptr<RoomTransport>()> RoomClient::makeTransport;
+std::string RoomClient::defaultUrl = "ws://127.0.0.1:8790/rooms";
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr double kResumeDelays[] = {0.5, 1, 2, 4, 8};
+
+RoomViewState StateOf(const json& d, RoomViewState s = {}) {
+  if (!d.is_object()) return s;
+  if (auto it = d.find("level"); it != d.end() && it->is_number()) s.level = it->get<float>();
+  if (auto it = d.find("myimage"); it != d.end() && it->is_string()) s.myimage = it->get<std::string>();
+  if (auto it = d.find("playerName"); it != d.end() && it->is_string()) s.playerName = it->get<std::string>();
+  if (auto it = d.find("myRank"); it != d.end() && it->is_number_integer()) s.myRank = it->get<int>();
+  return s;
+}
+
+json StateJson(const RoomViewState& s) {
+  return {{"level", s.level}, {"myimage", s.myimage}, {"playerName", s.playerName}, {"myRank", s.myRank}};
+}
+
+int IntOf(const json& j, const char* key, int fallback = 0) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+std::string TextOf(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void RoomClient::Awake() { instance = this; }
+
+void RoomClient::OnDestroy() {
+  if (transport_) transport_->Close();
+  transport_.reset();
+  if (instance == this) instance = nullptr;
+}
+
+static double Now(const qe::Component* c) { return c->scene() ? c->scene()->clock().realtimeSinceStartup() : 0; }
+
+void RoomClient::Update() {
+  if (disconnectPending_) {
+    disconnectPending_ = false;
+    if (onDisconnected) onDisconnected(disconnectCode_);
+  }
+  if (state_ == State::InRoom && Now(this) >= nextFlush_) {
+    nextFlush_ = Now(this) + flushSeconds;
+    Flush();
+  }
+}
+
+void RoomClient::Connect(const std::string& gameVersion) {
+  if (state_ != State::Idle) return;
+  gameVersion_ = gameVersion;
+  state_ = State::Connecting;
+  Open();
+}
+
+void RoomClient::Open() {
+  if (!makeTransport) {
+    qe::LogWarning("rooms: no connection to the room service in this build");
+    state_ = State::Idle;
+    disconnectPending_ = true;
+    disconnectCode_ = 0;
+    return;
+  }
+  if (transport_) transport_->Close();
+  transport_ = makeTransport();
+  RoomTransport::Events ev;
+  ev.onOpen = [this] { OnOpen(); };
+  ev.onMessage = [this](const std::string& text) { OnMessage(text); };
+  ev.onClose = [this](int code, const std::string& reason) {
+    qe::LogInfo("rooms: connection closed (" + std::to_string(code) + " " + reason + ")");
+    OnClose(code);
+  };
+  transport_->Open(url, std::move(ev));
+}
+
+void RoomClient::Send(const json& message) {
+  if (transport_) transport_->Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void RoomClient::OnOpen() {
+  Send({{"t", "hello"}, {"v", 1}, {"gameVersion", gameVersion_}, {"name", guestName}, {"avatar", guestAvatar}});
+}
+
+bool RoomClient::JoinRandomRoom() {
+  if (state_ != State::Connected) return false;
+  Send({{"t", "joinRandom"}, {"req", ++req_}});
+  return true;
+}
+
+void RoomClient::CreateRoom(int maxPlayers, int playerTtlMs) {
+  if (state_ != State::Connected) return;
+  playerTtlMs_ = playerTtlMs;
+  Send({{"t", "createRoom"}, {"req", ++req_}, {"maxPlayers", maxPlayers}, {"playerTtlMs", playerTtlMs}});
+}
+
+void RoomClient::Disconnect() {
+  if (state_ == State::Idle && !resuming_) return;
+  if (state_ == State::InRoom) Send({{"t", "leave"}});
+  if (transport_) transport_->Close();
+  transport_.reset();
+  resuming_ = false;
+  CancelInvoke("resume");
+  LoseRoom(1000);
+}
+
+// Leaves every trace of the room: the objects go, then "disconnected" is told
+// on the next frame (as the service would answer a disconnect).
+void RoomClient::LoseRoom(int code) {
+  state_ = State::Idle;
+  std::vector<int> views;
+  for (const auto& [id, v] : views_) views.push_back(id);
+  views_.clear();
+  written_.clear();
+  sent_.clear();
+  pendingSpawns_.clear();
+  players_.clear();
+  room_.clear();
+  session_.clear();
+  match_.clear();
+  actor_ = master_ = 0;
+  open_ = false;
+  for (int id : views)
+    if (onDespawned) onDespawned(id);
+  disconnectPending_ = true;
+  disconnectCode_ = code;
+}
+
+void RoomClient::SetOpen(bool open) {
+  if (state_ != State::InRoom || !IsMasterClient() || open_ == open) return;
+  open_ = open;  // the service confirms with openChanged
+  Send({{"t", "setOpen"}, {"open", open}});
+}
+
+void RoomClient::RpcAll(int view, const std::string& method, const json& args) {
+  if (state_ != State::InRoom) return;
+  Send({{"t", "rpc"}, {"view", view}, {"method", method}, {"target", "all"}, {"args", args}});
+}
+
+void RoomClient::Instantiate(const std::string& prefab, std::function<void(int)> bound) {
+  if (state_ != State::InRoom) return;
+  pendingSpawns_[++req_] = std::move(bound);
+  Send({{"t", "instantiate"}, {"req", req_}, {"prefab", prefab}, {"pos", {0, 5, 0}}, {"group", 0}});
+}
+
+void RoomClient::WriteState(int view, const RoomViewState& state) {
+  if (view > 0 && views_.count(view) && views_[view].owner == actor_) written_[view] = state;
+}
+
+void RoomClient::Flush() {
+  if (resuming_) return;
+  for (const auto& [view, s] : written_) {
+    auto it = sent_.find(view);
+    if (it != sent_.end() && it->second == s) continue;
+    Send({{"t", "state"}, {"view", view}, {"d", StateJson(s)}});
+    sent_[view] = s;
+  }
+}
+
+void RoomClient::BotMatch(int bots) {
+  if (state_ == State::InRoom) Send({{"t", "botMatch"}, {"bots", bots}});
+}
+
+void RoomClient::BotResult(bool won) {
+  if (state_ == State::InRoom) Send({{"t", "botResult"}, {"won", won}});
+}
+
+void RoomClient::OnMessage(const std::string& text) {
+  json j = json::parse(text, nullptr, false);
+  if (!j.is_object()) return qe::LogWarning("rooms: a message that is not JSON");
+  const std::string t = TextOf(j, "t");
+  if (t == "connected") {
+    if (resuming_) {
+      Send({{"t", "resume"}, {"room", room_}, {"session", session_}});
+      return;
+    }
+    state_ = State::Connected;
+    if (onConnectedToMaster) onConnectedToMaster();
+  } else if (t == "joinRandomFailed") {
+    if (onJoinRandomFailed) onJoinRandomFailed();
+  } else if (t == "createRoomFailed" || t == "joinRoomFailed") {
+    if (onCreateRoomFailed) onCreateRoomFailed();
+  } else if (t == "joined") {
+    Joined(j);
+  } else if (t == "playerJoined") {
+    players_.push_back({IntOf(j, "actor"), TextOf(j, "id"), TextOf(j, "name"), true});
+    if (onPlayerEntered) onPlayerEntered(IntOf(j, "actor"));
+  } else if (t == "playerReturned") {
+    for (auto& p : players_)
+      if (p.actor == IntOf(j, "actor")) p.active = true;
+  } else if (t == "playerLeft") {
+    int actor = IntOf(j, "actor");
+    bool inactive = j.value("inactive", false);
+    for (auto it = players_.begin(); it != players_.end(); ++it)
+      if (it->actor == actor) {
+        if (inactive) it->active = false;
+        else players_.erase(it);
+        break;
+      }
+    if (onPlayerLeft) onPlayerLeft(actor);
+  } else if (t == "masterChanged") {
+    master_ = IntOf(j, "actor");
+    if (onMasterClientSwitched) onMasterClientSwitched(master_);
+  } else if (t == "openChanged") {
+    open_ = j.value("open", false);
+  } else if (t == "spawned") {
+    Spawned(j);
+  } else if (t == "despawned") {
+    Despawn(IntOf(j, "view"));
+  } else if (t == "patch") {
+    Patch(j);
+  } else if (t == "rpc") {
+    match_ = TextOf(j, "match");
+    if (onRpc) onRpc(TextOf(j, "method"), j.value("args", json::array()));
+  } else if (t == "matchResult") {
+    MatchOutcome m;
+    m.match = TextOf(j, "match");
+    m.botMatch = j.value("botMatch", false);
+    m.ranking = j.value("ranking", json::array());
+    if (j.contains("you") && j["you"].is_object()) {
+      m.won = j["you"].value("won", false);
+      m.coins = j["you"].value("coins", 0);
+    }
+    if (onMatchResult) onMatchResult(m);
+  } else if (t == "error") {
+    qe::LogWarning("rooms: the service refused a request: " + TextOf(j, "code"));
+    if (resuming_ && TextOf(j, "code") == "noSeat") {
+      resuming_ = false;
+      if (transport_) transport_->Close();
+      transport_.reset();
+      LoseRoom(4000);
+    }
+  }
+}
+
+void RoomClient::Joined(const json& j) {
+  bool resumed = resuming_;
+  resuming_ = false;
+  CancelInvoke("resume");
+  state_ = State::InRoom;
+  room_ = TextOf(j, "room");
+  session_ = TextOf(j, "session");
+  actor_ = IntOf(j, "actor");
+  master_ = IntOf(j, "master");
+  open_ = j.value("open", false);
+  playerTtlMs_ = IntOf(j, "playerTtlMs", playerTtlMs_);
+  if (j.contains("match")) match_ = TextOf(j, "match");
+  players_.clear();
+  for (const auto& p : j.value("players", json::array()))
+    players_.push_back({IntOf(p, "actor"), TextOf(p, "id"), TextOf(p, "name"), p.value("active", true)});
+  // The snapshot: new objects spawn, vanished ones go, the rest take its state.
+  std::map<int, View> seen;
+  for (const auto& v : j.value("views", json::array())) {
+    View view{IntOf(v, "view"), IntOf(v, "owner"), TextOf(v, "prefab"), StateOf(v.value("state", json::object()))};
+    seen[view.view] = view;
+  }
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (!seen.count(it->first)) {
+      int id = it->first;
+      it = views_.erase(it);
+      if (onDespawned) onDespawned(id);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [id, v] : seen) {
+    bool known = views_.count(id) > 0;
+    views_[id] = v;
+    if (v.owner == actor_) continue;  // own objects keep what this device wrote
+    if (!known && onSpawned) onSpawned(v);
+    else if (known && onViewState) onViewState(id, v.state);
+  }
+  if (!resumed && onJoinedRoom) onJoinedRoom();
+  if (resumed) sent_.clear();  // send the own state again
+  if (j.contains("ranks") && onRanks && resumed) onRanks(IntOf(j, "ranks", 4));
+}
+
+void RoomClient::Spawned(const json& j) {
+  View v{IntOf(j, "view"), IntOf(j, "owner"), TextOf(j, "prefab"), StateOf(j.value("state", json::object()))};
+  views_[v.view] = v;
+  if (v.owner == actor_) {
+    auto it = pendingSpawns_.find(IntOf(j, "req"));
+    if (it != pendingSpawns_.end()) {
+      auto bound = std::move(it->second);
+      pendingSpawns_.erase(it);
+      if (bound) bound(v.view);
+    }
+    return;
+  }
+  if (onSpawned) onSpawned(v);
+}
+
+void RoomClient::Despawn(int view) {
+  if (!views_.erase(view)) return;
+  written_.erase(view);
+  sent_.erase(view);
+  if (onDespawned) onDespawned(view);
+}
+
+void RoomClient::Patch(const json& j) {
+  if (auto views = j.find("views"); views != j.end() && views->is_object()) {
+    for (const auto& [key, d] : views->items()) {
+      int id = std::atoi(key.c_str());
+      auto it = views_.find(id);
+      if (it == views_.end()) continue;
+      it->second.state = StateOf(d, it->second.state);
+      if (it->second.owner != actor_ && onViewState) onViewState(id, it->second.state);
+    }
+  }
+  if (j.contains("ranks") && onRanks) onRanks(IntOf(j, "ranks", 4));
+}
+
+void RoomClient::OnClose(int code) {
+  transport_.reset();
+  if (state_ == State::InRoom || resuming_) {
+    if (!resuming_) {
+      resuming_ = true;
+      resumeTry_ = 0;
+      droppedAt_ = Now(this);
+      state_ = State::Connecting;
+    }
+    ScheduleResume();
+    return;
+  }
+  LoseRoom(code);
+}
+
+// Tries to take the seat back while the room still holds it.
+void RoomClient::ScheduleResume() {
+  double delay = resumeTry_ < 5 ? kResumeDelays[resumeTry_] : -1;
+  if (delay < 0 || Now(this) + delay - droppedAt_ > playerTtlMs_ / 1000.0) {
+    resuming_ = false;
+    LoseRoom(4000);
+    return;
+  }
+  ++resumeTry_;
+  Invoke("resume", delay, [this] {
+    if (resuming_) Open();
+  });
+}
