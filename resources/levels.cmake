@@ -37,15 +37,20 @@ if(level_stage_count LESS 14)
                  "the missing stages are not built yet")
 endif()
 
+# The shared word list and the synonym families that answers name as @WORD / @family.
+set(level_words ${level_sources_dir}/words.txt)
+set(level_families ${level_sources_dir}/families.txt)
+
 set(levels_stamp ${CMAKE_BINARY_DIR}/content-stamps/levels.stamp)
 add_custom_command(
   OUTPUT ${level_outputs} ${levels_stamp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIBBLY_LEVELS_DIR} ${CMAKE_BINARY_DIR}/content-stamps
   COMMAND levelc --catalogue ${QUIBBLY_EMOJI_CATALOGUE} --out ${QUIBBLY_LEVELS_DIR}
+          --words content/levels/words.txt --families content/levels/families.txt
           --expect-stages 14 --prune ${level_stage_args}
   COMMAND ${CMAKE_COMMAND} -E touch ${levels_stamp}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-  DEPENDS levelc ${QUIBBLY_EMOJI_CATALOGUE} ${level_stage_files}
+  DEPENDS levelc ${QUIBBLY_EMOJI_CATALOGUE} ${level_stage_files} ${level_words} ${level_families}
   COMMENT "Level files from ${level_stage_count} stage sources"
   VERBATIM)
 add_custom_target(level_files DEPENDS ${levels_stamp})

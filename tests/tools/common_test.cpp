@@ -7,11 +7,14 @@
 #include <sstream>
 
 #include "quibbly_tools/catalogue.h"
+#include "quibbly_tools/content_table.h"
 #include "quibbly_tools/emoji_test.h"
+#include "quibbly_tools/family_table.h"
 #include "quibbly_tools/level_lint.h"
 #include "quibbly_tools/level_source.h"
 #include "quibbly_tools/naming.h"
 #include "quibbly_tools/utf8.h"
+#include "quibbly_tools/word_list.h"
 
 using namespace quibbly::tools;
 
@@ -57,6 +60,25 @@ std::vector<SourceLevel> Parse(const std::string& text, std::vector<Diagnostic>&
   static const Catalogue cat = MiniCatalogue();
   ParseOptions o;
   o.partial = partial;
+  return ParseStage(text, "stage01.txt", cat, diags, o);
+}
+
+// A level parsed with a small family table and word list.
+std::vector<SourceLevel> ParseWithTables(const std::string& text, std::vector<Diagnostic>& diags) {
+  static const Catalogue cat = MiniCatalogue();
+  const auto known = [&](const std::string& t) {
+    const auto* e = cat.Resolve(t);
+    return e ? e->name : std::string();
+  };
+  static std::vector<Diagnostic> table_diags;
+  static const FamilyTable families = FamilyTable::Parse("stars = star glowing_star\n", "f.txt", known, table_diags);
+  static const WordList words = WordList::Parse("STAR = glowing_star | @stars\nROCKET = rocket\n", "w.txt", cat,
+                                                families, table_diags);
+  EXPECT_TRUE(table_diags.empty());
+  ParseOptions o;
+  o.partial = true;
+  o.words = &words;
+  o.families = &families;
   return ParseStage(text, "stage01.txt", cat, diags, o);
 }
 
@@ -274,6 +296,97 @@ TEST(LevelSource, LevelCount) {
   Parse("", diags, false);
   ASSERT_EQ(diags.size(), 1u);
   EXPECT_EQ(diags[0].Format(), "stage01.txt: 0 levels, a stage file holds exactly 100");
+}
+
+TEST(LevelSource, ChoicesGiveEveryCombinationThePoolCanBuild) {
+  struct Case {
+    const char* line;
+    std::vector<SourceAnswer> answers;
+  } cases[] = {
+      // the last choice turns fastest; the first answer takes every first choice
+      {"STAR WARS = star|glowing_star / crossed_swords|dagger : glowing_star dagger",
+       {{{"star"}, {"crossed_swords"}}, {{"star"}, {"dagger"}},
+        {{"glowing_star"}, {"crossed_swords"}}, {{"glowing_star"}, {"dagger"}}}},
+      // a plural: one glowing star in the pool, so not two; the same tiles in another order once
+      {"STARS = star|glowing_star star|glowing_star : glowing_star rocket",
+       {{{"star", "star"}}, {{"star", "glowing_star"}}}},
+      // written answers that repeat an expanded one are dropped
+      {"STAR = star|glowing_star || glowing_star || star : glowing_star", {{{"star"}}, {{"glowing_star"}}}},
+      // a word of the word list: its tiles that reach the pool, the first one in the row
+      {"STAR = @STAR : rocket", {{{"glowing_star"}}}},
+      {"STAR = @STAR : star", {{{"glowing_star"}}, {{"star"}}}},
+      // a family, and a choice between a tile and a word
+      {"STAR ROCKET = @stars / rocket|@ROCKET : glowing_star", {{{"star"}, {"rocket"}}, {{"glowing_star"}, {"rocket"}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Diagnostic> diags;
+    const auto levels = ParseWithTables(std::string(c.line) + "\n", diags);
+    EXPECT_TRUE(diags.empty()) << c.line << ": " << Formatted(diags)[0];
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].answers, c.answers) << c.line;
+  }
+}
+
+TEST(LevelSource, ChoiceErrors) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"STAR = @COMET : rocket", "stage01.txt:1: unknown name '@COMET' (not in the word list or the family table)"},
+      {"STAR = star|| : rocket", "stage01.txt:1: an empty choice in 'star||' ('|' between tiles, no blanks)"},
+      {"STAR = star : rocket|star", "stage01.txt:1: 'rocket|star' among the options: choices and '@' names belong in the answers"},
+      {"STAR = star || @ROCKET : dagger", "stage01.txt:1: answer 2: no tile of 'rocket|...' reaches the pool"},
+      // 3 x 3 x 3 x 3 = 81 answers, each one buildable
+      {"A B C D = star|glowing_star|rocket / crossed_swords|dagger|keycap_1 / cat_face|red_heart|grinning_face / "
+       "thumbs_up|man_astronaut|keycap_hash : glowing_star rocket dagger keycap_1 red_heart grinning_face "
+       "man_astronaut keycap_hash",
+       "stage01.txt:1: the choices give more than 64 answers; write fewer choices or split the level"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Diagnostic> diags;
+    ParseWithTables(std::string(c.line) + "\n", diags);
+    EXPECT_EQ(Formatted(diags), std::vector<std::string>{c.message}) << c.line;
+  }
+}
+
+TEST(ContentTables, ErrorsNameTheFileAndLine) {
+  static const Catalogue cat = MiniCatalogue();
+  const auto known = [&](const std::string& t) {
+    const auto* e = cat.Resolve(t);
+    return e ? e->name : std::string();
+  };
+  std::vector<Diagnostic> diags;
+  const auto families = FamilyTable::Parse("stars = star ⭐ 🌟\nno equals sign\n", "f.txt", known, diags);
+  ASSERT_NE(families.Find("stars"), nullptr);
+  EXPECT_EQ(families.Find("stars")->members, (std::vector<std::string>{"star", "glowing_star"}));
+  const auto words = WordList::Parse("STAR = comet | @planets\nROCKET = rocket\nROCKET = star\nSUN =\n", "w.txt",
+                                     cat, families, diags);
+  EXPECT_EQ(Formatted(diags), (std::vector<std::string>{
+                                  "f.txt:2: expected 'NAME = ...', found no ' = '",
+                                  "w.txt:4: expected 'NAME = ...', found no ' = '",
+                                  "w.txt:1: unknown emoji 'comet' in the word 'STAR'",
+                                  "w.txt:1: unknown family 'planets' in the word 'STAR'",
+                                  "w.txt:1: the word 'STAR' has no tiles",
+                                  "w.txt:3: the word 'ROCKET' is defined twice",
+                              }));
+  ASSERT_NE(words.Find("ROCKET"), nullptr);
+  EXPECT_EQ(*words.Find("ROCKET"), std::vector<std::string>{"rocket"});
+}
+
+TEST(ContentTables, FamiliesHoldForTheirWords) {
+  std::vector<Diagnostic> diags;
+  const auto families = FamilyTable::Parse(
+      "hearts = red_heart blue_heart ; not BLUE\nblue = blue_heart blue_circle ; only BLUE\n", "f.txt",
+      [](const std::string& t) { return t; }, diags);
+  EXPECT_TRUE(diags.empty());
+  EXPECT_EQ(families.Kin("red_heart", "LOVE"), (std::set<std::string>{"blue_heart"}));
+  EXPECT_EQ(families.Kin("blue_heart", "BLUE"), (std::set<std::string>{"blue_circle"}));
+  EXPECT_EQ(families.Kin("blue_heart", "BLUEBERRY"), (std::set<std::string>{"blue_circle"}));  // a compound
+  EXPECT_EQ(families.Kin("blue_heart", "HEARTS"), (std::set<std::string>{"red_heart"}));
+  EXPECT_TRUE(families.Kin("rocket", "LOVE").empty());
+  EXPECT_EQ(WordKey("Hearts,"), "HEARTS");
+  EXPECT_EQ(WordKey("&"), "AND");
+  EXPECT_EQ(WordKey("10,000"), "10000");
 }
 
 TEST(Pool, FirstAnswerThenOptionsUpTo24) {

@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "quibbly_tools/catalogue.h"
+#include "quibbly_tools/content_table.h"
+#include "quibbly_tools/family_table.h"
+#include "quibbly_tools/word_list.h"
 #include "quibbly_tools/level_source.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +21,7 @@ using namespace quibbly::tools;
 namespace {
 
 struct Options {
-  std::string catalogue, out;
+  std::string catalogue, out, words, families;
   std::vector<std::string> files;
   bool check = false, partial = false, werror = false, prune = false;
   int stage = 0, expect_stages = 0;
@@ -35,7 +38,11 @@ struct Options {
       "                     name stageNN.txt)\n"
       "  --werror           treat warnings as errors\n"
       "  --expect-stages N  warn about each of stage01..stageN that is not given\n"
-      "  --prune            remove DIR/Level<N>.json files that no given stage produced\n";
+      "  --prune            remove DIR/Level<N>.json files that no given stage produced\n"
+      "  --families FILE    the synonym families that answers may name as @family\n"
+      "                     (content/levels/families.txt)\n"
+      "  --words FILE       the shared word list that answers may name as @WORD\n"
+      "                     (content/levels/words.txt; needs --families when it names families)\n";
   std::exit(2);
 }
 
@@ -57,6 +64,8 @@ Options ParseArgs(int argc, char** argv) {
     };
     if (a == "--catalogue") o.catalogue = value();
     else if (a == "--out") o.out = value();
+    else if (a == "--words") o.words = value();
+    else if (a == "--families") o.families = value();
     else if (a == "--check") o.check = true;
     else if (a == "--partial") o.partial = true;
     else if (a == "--werror") o.werror = true;
@@ -94,6 +103,26 @@ int main(int argc, char** argv) {
     std::cerr << d.Format() << "\n";
   };
 
+  // The tables that @NAMEs refer to.
+  std::vector<Diagnostic> table_diags;
+  const auto known = [&](const std::string& token) {
+    const auto* e = catalogue.Resolve(token);
+    return e ? e->name : std::string();
+  };
+  FamilyTable families;
+  WordList words;
+  if (!opt.families.empty()) {
+    families = FamilyTable::Parse(ReadTableFile(opt.families, table_diags), opt.families, known, table_diags);
+  }
+  if (!opt.words.empty()) {
+    words = WordList::Parse(ReadTableFile(opt.words, table_diags), opt.words, catalogue, families, table_diags);
+  }
+  for (const auto& d : table_diags) emit(d);
+  if (errors > 0) {
+    std::cerr << "levelc: the word list or the family table has errors, nothing compiled\n";
+    return 1;
+  }
+
   std::map<int, std::string> stages;  // number -> file
   std::map<std::string, std::string> questions;  // key -> "file:line" of first use
   std::set<std::string> produced;
@@ -120,6 +149,8 @@ int main(int argc, char** argv) {
     std::vector<Diagnostic> diags;
     ParseOptions popts;
     popts.partial = opt.partial;
+    popts.words = &words;
+    popts.families = &families;
     const auto levels = ParseStage(buf.str(), file, catalogue, diags, popts);
     bool failed = false;
     for (const auto& d : diags) {

@@ -1,6 +1,7 @@
 // levellint: checks the compiled level files of a Levels folder.
 //
-//   levellint --pictures EmojisNew [--count N | --range A-B] LEVELS_DIR
+//   levellint --pictures EmojisNew [--count N | --range A-B] [--families FILE]
+//             [--glossary FILE] LEVELS_DIR
 //
 // One finding per line ("Level17.json: answer[1].blocks[0].emojis[2].emojiName:
 // unknown picture 'cat_fase'"), then a summary line; exit status 1 when there is any
@@ -17,11 +18,16 @@ namespace {
 
 [[noreturn]] void Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "levellint: " << problem << "\n";
-  std::cerr << "usage: levellint --pictures DIR [--count N | --range A-B] LEVELS_DIR\n"
+  std::cerr << "usage: levellint --pictures DIR [--count N | --range A-B] [--families FILE]\n"
+               "                 [--glossary FILE] LEVELS_DIR\n"
                "  --pictures DIR  the emoji pictures (DIR/<name>.png), e.g. resources/EmojisNew\n"
                "  --count N       expect exactly Level1 .. LevelN (default 1400)\n"
                "  --range A-B     check only Level<A> .. Level<B> (e.g. 201-300 for stage 3);\n"
-               "                  files outside the range are ignored\n";
+               "                  files outside the range are ignored\n"
+               "  --families FILE the synonym families: a pool tile of an answer tile's family\n"
+               "                  must be accepted in its place (content/levels/families.txt)\n"
+               "  --glossary FILE the stand-ins of small words and the levels that introduce\n"
+               "                  them (content/levels/glossary.txt)\n";
   std::exit(2);
 }
 
@@ -52,6 +58,10 @@ int main(int argc, char** argv) {
       options.last = std::stoi(m[2].str());
       options.report_extra = false;
       if (options.first < 1 || options.first > options.last) Usage("--range needs 1 <= A <= B");
+    } else if (a == "--families") {
+      options.families = value();
+    } else if (a == "--glossary") {
+      options.glossary = value();
     } else if (a == "-h" || a == "--help") {
       Usage("");
     } else if (a.size() > 1 && a[0] == '-') {

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "quibbly_tools/content_table.h"
+#include "quibbly_tools/family_table.h"
+#include "quibbly_tools/glossary.h"
 #include "quibbly_tools/level_source.h"
 
 namespace quibbly::tools {
@@ -33,13 +36,181 @@ std::string Idx(const std::string& field, std::size_t i) {
   return field + "[" + std::to_string(i) + "]";
 }
 
+// The number N of "LevelN.json"; 0 for other names.
+int LevelNumber(const std::string& file) {
+  static const std::regex re("Level([1-9][0-9]{0,6})\\.json");
+  std::smatch m;
+  return std::regex_match(file, m, re) ? std::stoi(m[1].str()) : 0;
+}
+
+using Words = std::vector<std::vector<std::string>>;
+
+// An answer as the check sees it: each word's tiles in a fixed order.
+Words Sorted(Words words) {
+  for (auto& w : words) std::sort(w.begin(), w.end());
+  return words;
+}
+
+bool Buildable(const Words& words, const std::map<std::string, int>& pool) {
+  std::map<std::string, int> need;
+  for (const auto& w : words)
+    for (const auto& n : w) ++need[n];
+  for (const auto& [n, count] : need) {
+    const auto it = pool.find(n);
+    if (it == pool.end() || it->second < count) return false;
+  }
+  return true;
+}
+
+std::string Joined(const std::vector<std::string>& names, const char* sep) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : sep) + n;
+  return out;
+}
+
+std::string AnswerText(const Words& words) {
+  std::vector<std::string> parts;
+  for (const auto& w : words) parts.push_back(Joined(w, " "));
+  return Joined(parts, " / ");
+}
+
+// Past this many readings of one answer the check gives up and says so.
+constexpr std::size_t kMaxReadings = 20000;
+
 }  // namespace
 
 std::string LintFinding::Format() const {
   return file + ": " + (field.empty() ? "" : field + ": ") + message;
 }
 
+struct LevelLinter::Parsed {
+  std::vector<std::string> words;  // the question's word keys
+  std::vector<Words> answers;
+  std::map<std::string, int> pool;
+};
+
 LevelLinter::LevelLinter(PictureCheck has_picture) : has_picture_(std::move(has_picture)) {}
+
+void LevelLinter::SetTables(const FamilyTable* families, const Glossary* glossary,
+                            std::string glossary_file) {
+  families_ = families;
+  glossary_ = glossary;
+  glossary_file_ = std::move(glossary_file);
+}
+
+void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
+  std::set<Words> accepted;
+  for (const auto& a : level.answers) accepted.insert(Sorted(a));
+  std::set<std::string> reported;
+  const auto report = [&](const std::string& field, const std::string& message) {
+    if (reported.insert(field + message).second) Report(file, field, message);
+  };
+  bool single_missing = false;
+  std::set<Words> missing;
+  for (std::size_t j = 0; j < level.answers.size(); ++j) {
+    const Words& answer = level.answers[j];
+    // The tiles each position may be: itself, or a pool tile of its families.
+    std::vector<std::vector<std::string>> readings;
+    std::vector<std::pair<std::size_t, std::size_t>> where;  // word, index
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      const std::string& word = level.words[i];
+      for (std::size_t k = 0; k < answer[i].size(); ++k) {
+        const std::string& tile = answer[i][k];
+        std::vector<std::string> r{tile};
+        for (const auto& kin : families_->Kin(tile, word)) {
+          if (!level.pool.count(kin)) continue;
+          r.push_back(kin);
+          // Two different tiles of one family in one word of the first answer (the
+          // row and the pool): a plural is one tile twice.
+          if (j == 0 && tile < kin && std::find(answer[i].begin(), answer[i].end(), kin) != answer[i].end()) {
+            report(Idx("answer", j) + Idx(".blocks", i),
+                   "'" + tile + "' and '" + kin + "' are one family (" +
+                       Joined(families_->FamiliesOf(tile, word), ", ") +
+                       "): spell a plural with the same tile twice");
+          }
+          Words swapped = answer;
+          swapped[i][k] = kin;
+          if (Buildable(swapped, level.pool) && !accepted.count(Sorted(swapped)) &&
+              missing.insert(Sorted(swapped)).second) {  // each missing answer once
+            single_missing = true;
+            report(Idx("answer", j) + Idx(".blocks", i),
+                   "the pool tile '" + kin + "' means what '" + tile + "' means (" +
+                       Joined(families_->FamiliesOf(tile, word), ", ") + ") but is not accepted for " +
+                       word);
+          }
+        }
+        readings.push_back(std::move(r));
+        where.emplace_back(i, k);
+      }
+    }
+    if (single_missing) continue;
+    // Several tiles swapped at once (each swap alone is accepted).
+    std::size_t total = 1;
+    for (const auto& r : readings) total = std::min(kMaxReadings + 1, total * r.size());
+    if (total == 1) continue;
+    if (total > kMaxReadings) {
+      report(Idx("answer", j), "more than " + std::to_string(kMaxReadings) +
+                                   " readings with same-family tiles; take some family tiles out of the pool");
+      continue;
+    }
+    std::vector<std::size_t> pick(readings.size(), 0);
+    for (std::size_t n = 0; n < total; ++n) {
+      Words candidate = answer;
+      for (std::size_t p = 0; p < readings.size(); ++p)
+        candidate[where[p].first][where[p].second] = readings[p][pick[p]];
+      if (Buildable(candidate, level.pool) && !accepted.count(Sorted(candidate))) {
+        report(Idx("answer", j), "'" + AnswerText(candidate) +
+                                     "' swaps tiles for same-family ones and is not accepted");
+        break;
+      }
+      for (std::size_t p = readings.size(); p-- > 0;) {
+        if (++pick[p] < readings[p].size()) break;
+        pick[p] = 0;
+      }
+    }
+  }
+}
+
+void LevelLinter::CheckStandIns(const std::string& file, int number, const Parsed& level) {
+  std::set<std::string> reported;
+  for (std::size_t j = 0; j < level.answers.size(); ++j) {
+    for (std::size_t i = 0; i < level.answers[j].size(); ++i) {
+      const auto& tiles = level.answers[j][i];
+      if (tiles.size() != 1) continue;  // a rebus of several tiles is the level's own
+      const std::string& word = level.words[i];
+      const std::string& tile = tiles[0];
+      const GlossaryEntry* entry = glossary_->Find(word);
+      const bool listed = entry && std::find(entry->tiles.begin(), entry->tiles.end(), tile) != entry->tiles.end();
+      const std::string field = Idx("answer", j) + Idx(".blocks", i);
+      if (!listed) {
+        if (glossary_->IsStandIn(tile) && reported.insert(word + " " + tile).second) {
+          Report(file, field, "warning: the stand-in '" + tile + "' for " + word + " is not in " +
+                                  glossary_file_ + (entry ? " (" + word + " = " + Joined(entry->tiles, " | ") + ")" : ""));
+        }
+        continue;
+      }
+      glossary_uses_[word].insert(number);
+      if (number > 0 && number < entry->level && reported.insert(word).second) {
+        Report(file, field, "warning: " + word + " = " + tile + " before level " +
+                                std::to_string(entry->level) + " introduces it (" + glossary_file_ + ":" +
+                                std::to_string(entry->line) + ")");
+      }
+    }
+  }
+}
+
+void LevelLinter::Finish(int first, int last) {
+  if (!glossary_) return;
+  for (const auto& [word, entry] : glossary_->entries()) {
+    if (entry.level < first || entry.level > last) continue;
+    const auto it = glossary_uses_.find(word);
+    if (it == glossary_uses_.end() || !it->second.count(entry.level)) {
+      Report("Level" + std::to_string(entry.level) + ".json", "",
+             "warning: " + glossary_file_ + ":" + std::to_string(entry.line) + " has this level introduce " +
+                 word + " = " + Joined(entry.tiles, " | ") + ", but it does not spell " + word + " so");
+    }
+  }
+}
 
 void LevelLinter::Report(std::string file, std::string field, std::string message) {
   findings_.push_back({std::move(file), std::move(field), std::move(message)});
@@ -117,6 +288,7 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
   // Each answer: its emoji names in slot order, and its number of blocks.
   struct Answer {
     std::vector<std::string> names;
+    std::vector<std::vector<std::string>> words;  // names by block
     std::size_t blocks = 0;
     bool complete = true;  // every part had its right type
   };
@@ -146,6 +318,7 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
       for (std::size_t i = 0; i < blocks->size(); ++i) {
         const std::string bpath = Idx(apath + ".blocks", i);
         const json& bobj = (*blocks)[i];
+        a.words.emplace_back();
         if (!bobj.is_object()) {
           report(bpath, std::string("expected an object, found ") + TypeName(bobj));
           a.complete = false;
@@ -174,6 +347,7 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
             continue;
           }
           a.names.push_back(name->get<std::string>());
+          a.words.back().push_back(a.names.back());
           picture(epath + ".emojiName", a.names.back());
         }
       }
@@ -224,6 +398,19 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
     }
   }
 
+  // The content rules need a well-formed level: every answer complete, one block per word.
+  const auto question_words = SplitWords(question_text);
+  bool whole = question && options_ok && !answers.empty() && !question_words.empty();
+  for (const auto& a : answers) whole = whole && a.complete && a.blocks == question_words.size();
+  if (whole && (families_ || glossary_)) {
+    Parsed level;
+    for (const auto& w : question_words) level.words.push_back(WordKey(w));
+    for (const auto& a : answers) level.answers.push_back(a.words);
+    for (const auto& n : BuildPool(answers[0].names, options)) ++level.pool[n];
+    if (families_) CheckFamilies(file, level);
+    if (glossary_) CheckStandIns(file, LevelNumber(file), level);
+  }
+
   if (question) {
     const std::string key = QuestionKey(question_text);
     if (!key.empty()) {
@@ -254,6 +441,25 @@ LintSetResult LintLevelsFolder(const std::filesystem::path& levels,
   if (names.empty()) {
     linter.Report(pictures.string(), "", "no pictures (*.png) in the picture folder");
   }
+  // The tables name pictures; their own errors are findings of the table files.
+  std::vector<Diagnostic> table_diags;
+  const auto known = [&](const std::string& token) {
+    return picture_set.count(token) ? token : std::string();
+  };
+  FamilyTable families;
+  Glossary glossary;
+  if (!options.families.empty()) {
+    families = FamilyTable::Parse(ReadTableFile(options.families, table_diags), options.families, known, table_diags);
+  }
+  if (!options.glossary.empty()) {
+    glossary = Glossary::Parse(ReadTableFile(options.glossary, table_diags), options.glossary, known, table_diags);
+  }
+  for (const auto& d : table_diags) {
+    linter.Report(d.file + (d.line ? ":" + std::to_string(d.line) : ""), "", d.message);
+  }
+  linter.SetTables(options.families.empty() ? nullptr : &families,
+                   options.glossary.empty() ? nullptr : &glossary,
+                   std::filesystem::path(options.glossary).filename().string());
 
   std::set<int> present;
   std::error_code ec;
@@ -279,6 +485,7 @@ LintSetResult LintLevelsFolder(const std::filesystem::path& levels,
     linter.CheckText(file, buf.str());
     ++result.files_checked;
   }
+  linter.Finish(options.first, options.last);
   if (options.report_extra) {
     for (int n : present) {
       if (n < options.first || n > options.last) {

@@ -4,9 +4,13 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
+#include <algorithm>
 #include <unordered_map>
 
+#include "quibbly_tools/family_table.h"
 #include "quibbly_tools/utf8.h"
+#include "quibbly_tools/word_list.h"
 
 namespace quibbly::tools {
 namespace {
@@ -79,6 +83,141 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
     if (i > start) out.push_back(s.substr(start, i - start));
   }
   return out;
+}
+
+
+// One answer tile: the tiles it may be. `listed[i]`: tile i came from an @NAME and is
+// dropped when it does not reach the pool.
+struct Choice {
+  std::vector<std::string> tiles;
+  std::vector<bool> listed;
+};
+
+template <typename Error, typename Resolve>
+bool ParseChoice(std::string_view token, const ParseOptions& options, Choice& choice,
+                 const Error& error, const Resolve& resolve) {
+  bool ok = true;
+  const auto add = [&](const std::string& name, bool listed) {
+    for (std::size_t i = 0; i < choice.tiles.size(); ++i) {
+      if (choice.tiles[i] == name) {
+        choice.listed[i] = choice.listed[i] && listed;
+        return;
+      }
+    }
+    choice.tiles.push_back(name);
+    choice.listed.push_back(listed);
+  };
+  std::size_t start = 0;
+  while (true) {
+    const auto bar = token.find('|', start);
+    const auto part = token.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    if (part.empty()) {
+      if (ok) error("an empty choice in " + Quoted(token) + " ('|' between tiles, no blanks)");
+      ok = false;
+    } else if (part[0] == '@') {
+      const std::string ref(part.substr(1));
+      const std::vector<std::string>* tiles = options.words ? options.words->Find(ref) : nullptr;
+      const Family* family = !tiles && options.families ? options.families->Find(ref) : nullptr;
+      if (tiles) {
+        for (const auto& t : *tiles) add(t, true);
+      } else if (family) {
+        for (const auto& t : family->members) add(t, true);
+      } else {
+        error("unknown name " + Quoted(part) + " (not in the word list or the family table)");
+        ok = false;
+      }
+    } else {
+      std::string name;
+      if (resolve(part, name)) add(name, false);
+      else ok = false;
+    }
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  return ok;
+}
+
+constexpr std::size_t kMaxCombinations = 4096;  // looked at per written answer
+
+bool Buildable(const SourceAnswer& answer, const std::map<std::string, int>& pool) {
+  std::map<std::string, int> need;
+  for (const auto& w : answer)
+    for (const auto& n : w) ++need[n];
+  for (const auto& [n, count] : need) {
+    const auto it = pool.find(n);
+    if (it == pool.end() || it->second < count) return false;
+  }
+  return true;
+}
+
+// The answers of the written ones: every combination of their choices that the pool
+// can build, the tiles from @NAMEs that miss the pool left out, repeats (the same
+// tiles in every word) dropped.
+template <typename Error>
+bool ExpandAnswers(const std::vector<std::vector<std::vector<Choice>>>& written,
+                   const std::map<std::string, int>& pool, std::vector<SourceAnswer>& out,
+                   const Error& error) {
+  std::set<std::vector<std::vector<std::string>>> seen;
+  for (std::size_t a = 0; a < written.size(); ++a) {
+    std::vector<std::vector<std::string>> slots;  // the tiles each slot may be
+    std::vector<std::size_t> word_of;             // the word of each slot
+    for (std::size_t w = 0; w < written[a].size(); ++w) {
+      for (const auto& c : written[a][w]) {
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < c.tiles.size(); ++i) {
+          if (!c.listed[i] || pool.count(c.tiles[i]) || (a == 0 && kept.empty() && i == 0)) {
+            kept.push_back(c.tiles[i]);
+          }
+        }
+        if (kept.empty()) {
+          error(Ordinal(a) + ": no tile of '" + c.tiles[0] + "|...' reaches the pool");
+          return false;
+        }
+        slots.push_back(std::move(kept));
+        word_of.push_back(w);
+      }
+    }
+    std::size_t combinations = 1;
+    for (const auto& s : slots) {
+      combinations *= s.size();
+      if (combinations > kMaxCombinations) {
+        error("the choices give more than " + std::to_string(kMaxCombinations) +
+              " combinations; write fewer choices or split the level");
+        return false;
+      }
+    }
+    // A combination the pool cannot build (a choice taken twice that has one tile)
+    // can never be played: left out, unless nothing else of this answer is left.
+    std::vector<std::size_t> pick(slots.size(), 0);
+    std::size_t kept = 0;
+    SourceAnswer fallback;
+    for (std::size_t n = 0; n < combinations; ++n) {
+      SourceAnswer answer(written[a].size());
+      for (std::size_t s = 0; s < slots.size(); ++s) answer[word_of[s]].push_back(slots[s][pick[s]]);
+      if (n == 0) fallback = answer;
+      if (Buildable(answer, pool) || (a == 0 && n == 0)) {
+        ++kept;
+        auto key = answer;
+        for (auto& w : key) std::sort(w.begin(), w.end());
+        if (seen.insert(key).second) out.push_back(std::move(answer));
+        if (out.size() > static_cast<std::size_t>(kMaxAnswers)) {
+          error("the choices give more than " + std::to_string(kMaxAnswers) +
+                " answers; write fewer choices or split the level");
+          return false;
+        }
+      }
+      for (std::size_t s = slots.size(); s-- > 0;) {  // the last slot turns fastest
+        if (++pick[s] < slots[s].size()) break;
+        pick[s] = 0;
+      }
+    }
+    if (kept == 0) {  // kept as written, so that the pool check names what is missing
+      auto key = fallback;
+      for (auto& w : key) std::sort(w.begin(), w.end());
+      if (seen.insert(key).second) out.push_back(std::move(fallback));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -226,23 +365,21 @@ std::vector<SourceLevel> ParseStage(std::string_view text, const std::string& fi
       return false;
     };
 
-    // Answers: "||" between answers, "/" between words.
-    level.answers.emplace_back();
-    level.answers.back().emplace_back();
+    // Answers: "||" between answers, "/" between words, "a|b" a choice of tiles.
+    std::vector<std::vector<std::vector<Choice>>> written(1, std::vector<std::vector<Choice>>(1));
     for (std::size_t i = 0; i < colon; ++i) {
       const auto t = tokens[i];
       if (t == "||") {
-        level.answers.emplace_back();
-        level.answers.back().emplace_back();
+        written.emplace_back(1);
       } else if (t == "/") {
-        level.answers.back().emplace_back();
+        written.back().emplace_back();
       } else if (t == ":") {
         error("':' inside the answers: only the last ' : ' starts the options");
         ok = false;
       } else {
-        std::string name;
-        ok = resolve(t, name) && ok;
-        level.answers.back().back().push_back(std::move(name));
+        Choice choice;
+        ok = ParseChoice(t, options, choice, error, resolve) && ok;
+        written.back().back().push_back(std::move(choice));
       }
     }
     for (std::size_t i = colon + 1; i < tokens.size(); ++i) {
@@ -252,14 +389,19 @@ std::vector<SourceLevel> ParseStage(std::string_view text, const std::string& fi
         ok = false;
         continue;
       }
+      if (t.find('|') != std::string_view::npos || t[0] == '@') {
+        error(Quoted(t) + " among the options: choices and '@' names belong in the answers");
+        ok = false;
+        continue;
+      }
       std::string name;
       ok = resolve(t, name) && ok;
       level.options.push_back(std::move(name));
     }
 
     std::size_t first_size = 0;
-    for (std::size_t a = 0; a < level.answers.size(); ++a) {
-      const auto& answer = level.answers[a];
+    for (std::size_t a = 0; a < written.size(); ++a) {
+      const auto& answer = written[a];
       std::size_t emojis = 0;
       bool empty = true;
       for (std::size_t w = 0; w < answer.size(); ++w) {
@@ -298,11 +440,29 @@ std::vector<SourceLevel> ParseStage(std::string_view text, const std::string& fi
       }
     }
 
+    // The first answer is every word's first choice; it fills the row and the pool.
+    std::vector<std::string> first;
+    for (const auto& w : written[0])
+      for (const auto& c : w)
+        if (!c.tiles.empty()) first.push_back(c.tiles[0]);
+    std::map<std::string, int> pool;
+    for (const auto& n : BuildPool(first, level.options)) ++pool[n];
+    if (ok) ok = ExpandAnswers(written, pool, level.answers, error);
+    if (!ok) {  // the levels that failed keep their first choices, for the messages
+      level.answers.clear();
+      for (const auto& answer : written) {
+        SourceAnswer plain;
+        for (const auto& w : answer) {
+          plain.emplace_back();
+          for (const auto& c : w)
+            if (!c.tiles.empty()) plain.back().push_back(c.tiles[0]);
+        }
+        level.answers.push_back(std::move(plain));
+      }
+    }
+
     if (ok) {
-      std::vector<std::string> first;
-      for (const auto& w : level.answers[0]) first.insert(first.end(), w.begin(), w.end());
-      std::map<std::string, int> pool;
-      for (const auto& n : BuildPool(first, level.options)) ++pool[n];
+      std::set<std::string> reported;
       for (std::size_t a = 1; a < level.answers.size(); ++a) {
         std::map<std::string, int> need;
         for (const auto& w : level.answers[a]) {
@@ -311,11 +471,12 @@ std::vector<SourceLevel> ParseStage(std::string_view text, const std::string& fi
         for (const auto& [n, count] : need) {
           const int have = pool.count(n) ? pool[n] : 0;
           if (count > have) {
-            warn(Ordinal(a) + " needs " + std::to_string(count) + " " + Quoted(n) +
-                 " tile" + (count == 1 ? "" : "s") + ", the pool has " + std::to_string(have) +
-                 " (pool: the first answer, then the first " +
-                 std::to_string(kPoolSize - static_cast<int>(first.size())) +
-                 " options; levellint rejects this)");
+            std::string message = Ordinal(a) + " needs " + std::to_string(count) + " " + Quoted(n) +
+                                  " tile" + (count == 1 ? "" : "s") + ", the pool has " +
+                                  std::to_string(have) + " (pool: the first answer, then the first " +
+                                  std::to_string(kPoolSize - static_cast<int>(first.size())) +
+                                  " options; levellint rejects this)";
+            if (reported.insert(n + "#" + std::to_string(count)).second) warn(std::move(message));
           }
         }
       }

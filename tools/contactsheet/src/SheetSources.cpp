@@ -9,6 +9,7 @@
 #include "PngFile.h"
 
 #include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -54,21 +55,23 @@ bool SheetSources::LoadCatalogue() {
   const auto json = nlohmann::json::parse(in, nullptr, false);
   if (!json.is_object()) return false;
   for (const auto& [name, entry] : json.items())
-    if (entry.is_object() && entry.contains("char") && entry["char"].is_string())
-      catalogue_.emplace_back(name, entry["char"].get<std::string>());
+    if (entry.is_object() && entry.contains("chars") && entry["chars"].is_string())
+      catalogue_.emplace_back(name, entry["chars"].get<std::string>());
   return !catalogue_.empty();
 }
 
 Image SheetSources::EmojiPicture(const std::string& name, std::string& why) {
+  if (const auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+  Image& picture = pictures_[name];
   const fs::path file = resources_ / "EmojisNew" / (name + ".png");
   std::error_code ec;
-  if (fs::exists(file, ec)) return PngFile::Load(file.string(), why);
+  if (fs::exists(file, ec)) return picture = PngFile::Load(file.string(), why);
   if (!LoadCatalogue()) {
     why = "no EmojisNew/" + name + ".png and no emoji catalogue";
     return {};
   }
   for (const auto& [n, text] : catalogue_)
-    if (n == name) return glyphs_.EmojiText(text);
+    if (n == name) return picture = glyphs_.EmojiText(text);
   why = "'" + name + "' is not in the emoji catalogue";
   return {};
 }
@@ -140,22 +143,82 @@ SheetSources::Found SheetSources::EmojiSample(int count) {
   return found;
 }
 
-Image SheetSources::AnswerStrip(const nlohmann::json& level, std::string& why) {
-  constexpr int kTile = 64, kGap = 6, kWordGap = 28;
-  const auto& blocks = level.at("answer").at(0).at("blocks");
-  int width = 0;
-  for (const auto& b : blocks) width += int(b.at("emojis").size()) * (kTile + kGap) + kWordGap;
-  Image strip(std::max(1, width - kWordGap), kTile);
-  float x = 0;
-  for (const auto& b : blocks) {
-    for (const auto& e : b.at("emojis")) {
-      Image pic = PngFile::Load((resources_ / "EmojisNew" / (e.at("emojiName").get<std::string>() + ".png")).string(), why);
-      if (!pic.Empty()) Painter::DrawImage(strip, pic, x + kTile / 2.f, kTile / 2.f, kTile);
-      x += kTile + kGap;
-    }
-    x += kWordGap - kGap;
+Image SheetSources::LevelPicture(const nlohmann::json& level, int& answers, std::string& why) {
+  constexpr int kTile = kLevelTile, kStep = kLevelTile + 4, kWordGap = 16;
+  const auto& all = level.at("answer");
+  answers = static_cast<int>(all.size());
+  // The pool as the board builds it: the first answer's emojis, then options to 24.
+  std::vector<std::string> pool;
+  std::set<std::string> correct;
+  for (const auto& b : all.at(0).at("blocks"))
+    for (const auto& e : b.at("emojis")) pool.push_back(e.at("emojiName").get<std::string>());
+  for (const auto& o : level.at("options")) {
+    if (pool.size() >= 24) break;
+    pool.push_back(o.get<std::string>());
   }
-  return strip;
+  for (const auto& a : all)
+    for (const auto& b : a.at("blocks"))
+      for (const auto& e : b.at("emojis")) correct.insert(e.at("emojiName").get<std::string>());
+
+  const int rows = std::min<int>(answers, kLevelAnswerRows);
+  const int poolTop = rows * kStep + 14;
+  Image img(kLevelPictureWidth, poolTop + 2 * kStep, Color::Hex(0xFFFFFF));
+  const auto tile = [&](const std::string& name, float x, float y) {
+    std::string problem;
+    const Image pic = EmojiPicture(name, problem);
+    if (pic.Empty()) {
+      if (why.empty()) why = problem;
+      return;
+    }
+    Painter::DrawImage(img, pic, x + kTile / 2.f, y + kTile / 2.f, kTile);
+  };
+  const auto band = [&](int left, int top, int width, int height, Color c) {
+    for (int y = std::max(0, top); y < std::min(img.Height(), top + height); ++y)
+      for (int x = std::max(0, left); x < std::min(img.Width(), left + width); ++x) img.At(x, y) = c;
+  };
+  band(0, 0, img.Width(), kStep, Color::Hex(0xFFF4D6));  // the first answer
+  for (int r = 0; r < rows; ++r) {
+    float x = 2;
+    for (const auto& b : all.at(r).at("blocks")) {
+      for (const auto& e : b.at("emojis")) {
+        tile(e.at("emojiName").get<std::string>(), x, r * kStep + 2.f);
+        x += kStep;
+      }
+      x += kWordGap;
+    }
+  }
+  band(0, poolTop - 8, img.Width(), 2, Color::Hex(0x9AA0B4));
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    const int left = int(i % 12) * kStep, top = poolTop + int(i / 12) * kStep;
+    band(left, top, kStep - 2, kStep - 2, correct.count(pool[i]) ? Color::Hex(0xCDEFD2) : Color::Hex(0xE6E8EE));
+    tile(pool[i], left + 1.f, top + 1.f);
+  }
+  return img;
+}
+
+SheetSources::Found SheetSources::Levels(const std::vector<int>& numbers) {
+  Found found;
+  for (int n : numbers) {
+    const fs::path file = resources_ / "Levels" / ("Level" + std::to_string(n) + ".json");
+    std::ifstream in(file);
+    if (!in) {
+      found.notes.push_back("Level" + std::to_string(n) + ": no such level file");
+      continue;
+    }
+    std::string why;
+    try {
+      const nlohmann::json level = nlohmann::json::parse(in);
+      int answers = 0;
+      Image picture = LevelPicture(level, answers, why);
+      std::string label = std::to_string(n) + ": " + level.at("question").get<std::string>();
+      if (answers > kLevelAnswerRows) label += " (+" + std::to_string(answers - kLevelAnswerRows) + " answers)";
+      found.pictures.push_back({std::move(picture), label});
+      if (!why.empty()) found.notes.push_back("Level" + std::to_string(n) + ": " + why);
+    } catch (const std::exception& e) {
+      found.notes.push_back("Level" + std::to_string(n) + ": " + e.what());
+    }
+  }
+  return found;
 }
 
 SheetSources::Found SheetSources::LevelSample(int count, unsigned seed) {
@@ -171,17 +234,7 @@ SheetSources::Found SheetSources::LevelSample(int count, unsigned seed) {
   std::shuffle(numbers.begin(), numbers.end(), rng);
   numbers.resize(std::min<std::size_t>(numbers.size(), std::size_t(count)));
   std::sort(numbers.begin(), numbers.end());
-  for (int n : numbers) {
-    std::ifstream in(resources_ / "Levels" / ("Level" + std::to_string(n) + ".json"));
-    std::string why;
-    try {
-      nlohmann::json level = nlohmann::json::parse(in);
-      found.pictures.push_back({AnswerStrip(level, why),
-                                std::to_string(n) + ": " + level.at("question").get<std::string>()});
-    } catch (const std::exception& e) {
-      found.notes.push_back("Level" + std::to_string(n) + ": " + e.what());
-    }
-  }
+  found = Levels(numbers);
   found.notes.push_back(std::to_string(found.pictures.size()) + " levels chosen at random (seed " +
                         std::to_string(seed) + ").");
   return found;

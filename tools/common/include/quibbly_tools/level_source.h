@@ -14,6 +14,10 @@ inline constexpr int kLevelsPerStage = 100;
 inline constexpr int kStageCount = 14;
 inline constexpr int kMaxSlots = 8;    // emojis in the first answer
 inline constexpr int kPoolSize = 24;   // tiles in the pool
+inline constexpr int kMaxAnswers = 64; // accepted answers of a level, alternatives expanded
+
+class WordList;
+class FamilyTable;
 
 struct Diagnostic {
   std::string file;  // as given (usually the file name)
@@ -39,13 +43,21 @@ struct SourceLevel {
 struct ParseOptions {
   // Allow fewer than 100 levels (for checking a stage that is still being written).
   bool partial = false;
+  // What `@NAME` in an answer names: a word of the word list, else a family.
+  const WordList* words = nullptr;
+  const FamilyTable* families = nullptr;
 };
 
 // Parses one stage file. Errors and warnings go to `diags` (file named `file`);
 // the levels that parsed are returned either way.
+// An answer tile may be a choice, `a|b|c` (no blanks): the level accepts each, and
+// the compiler writes one answer per combination of the choices (the first answer's
+// first choices fill the row and the pool). `@NAME` in a choice names every tile of a
+// word-list word or a family that reaches the pool.
 // Errors: syntax, unknown tokens, an answer whose word count differs from the
 // question's, more than 8 emojis in the first answer, a later answer longer than the
-// first, a level count other than 100 (unless partial).
+// first, a level count other than 100 (unless partial), an unknown `@NAME`, a choice
+// none of whose tiles reaches the pool, more than kMaxAnswers answers in all.
 // Warnings (the level linter rejects these): an answer that the pool cannot build,
 // a question repeated within the file.
 std::vector<SourceLevel> ParseStage(std::string_view text, const std::string& file,

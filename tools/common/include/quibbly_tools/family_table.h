@@ -1,0 +1,63 @@
+// The synonym families (content/levels/families.txt): sets of tiles that mean the
+// same thing, so a level that accepts one of them must accept every one of them that
+// reaches its pool (levellint), and an answer may name a whole family (`@hearts`,
+// levelc).
+//
+//   hearts = red_heart orange_heart yellow_heart ; not RED ORANGE YELLOW
+//   red = red_circle red_square red_heart ; only RED
+//
+// `; only WORDS` limits the family to answer words that are one of WORDS (or begin
+// or end with one of them, for compounds such as REDWOOD); `; not WORDS` leaves those
+// words out (a red heart standing for RED is a colour, not love).
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "quibbly_tools/level_source.h"
+
+namespace quibbly::tools {
+
+struct Family {
+  std::string name;
+  std::vector<std::string> members;
+  std::vector<std::string> only;   // word keys; empty: every word
+  std::vector<std::string> never;  // word keys
+  int line = 0;
+
+  // Whether the family holds for the question word with key `word` (WordKey).
+  bool AppliesTo(std::string_view word) const;
+};
+
+// Whether the word key `word` is `listed`, or begins or ends with it (three letters or more).
+bool WordNamed(std::string_view word, std::string_view listed);
+
+class FamilyTable {
+ public:
+  // Maps a member token to its tile name; empty when the token is unknown.
+  using NameCheck = std::function<std::string(const std::string& token)>;
+
+  // Errors (with file and line) go to `diags`: a line without ' = ', a family without
+  // members, an unknown member, a family defined twice, an unknown '; ' clause.
+  static FamilyTable Parse(std::string_view text, const std::string& file, const NameCheck& known,
+                           std::vector<Diagnostic>& diags);
+
+  const Family* Find(std::string_view name) const;
+  // The tiles other than `tile` that mean what `tile` means when it spells the
+  // question word with key `word`.
+  std::set<std::string> Kin(const std::string& tile, std::string_view word) const;
+  // The names of the families of `tile` that hold for `word`.
+  std::vector<std::string> FamiliesOf(const std::string& tile, std::string_view word) const;
+
+  const std::vector<Family>& families() const { return families_; }
+
+ private:
+  std::vector<Family> families_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_member_;
+};
+
+}  // namespace quibbly::tools
