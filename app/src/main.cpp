@@ -1,12 +1,14 @@
 // quibbly: starts the game windowed (default) or headless, optionally driven by
 // a script. Settings live in the data folder; the quit path saves them.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "Options.h"
 #include "engine/AudioDevice.h"
 #include "engine/Clock.h"
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -44,7 +46,7 @@ bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& st
   if (!o.prefs.empty()) {
     std::string err;
     if (!store.LoadJsonFile(o.prefs, &err)) {
-      std::fprintf(stderr, "quibbly: --prefs %s: %s\n", o.prefs.c_str(), err.c_str());
+      std::fprintf(stderr, "quibbly: --prefs: %s\n", err.c_str());
       return false;
     }
   }
@@ -84,11 +86,13 @@ int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,
   };
   qe::ScriptDriver driver(runner, &store, hooks, std::cout, std::cerr);
   if (o.script == "-") return driver.Run(std::cin, "stdin");
-  std::ifstream in(o.script);
-  if (!in) {
-    std::fprintf(stderr, "quibbly: cannot read script %s\n", o.script.c_str());
+  std::string why;
+  std::optional<std::string> text = qe::ReadFileText(o.script, &why);
+  if (!text) {
+    std::fprintf(stderr, "quibbly: cannot read the script %s\n", why.c_str());
     return 2;
   }
+  std::istringstream in(*text);
   return driver.Run(in, o.script);
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "engine/FileText.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -89,13 +88,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
     Fail(std::string(path) + ": not found under " + root_.string(), error);
     return std::nullopt;
   }
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream text;
-  if (!(in && text << in.rdbuf())) {
-    Fail(std::string(path) + ": cannot read " + file->string(), error);
+  std::string why;
+  std::optional<std::string> text = ReadFileText(*file, &why);
+  if (!text) {
+    Fail(std::string(path) + ": " + why, error);
     return std::nullopt;
   }
-  std::string bytes = std::move(text).str();
+  std::string bytes = std::move(*text);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   return bytes;
 }

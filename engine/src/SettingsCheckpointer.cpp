@@ -28,6 +28,8 @@ void SettingsCheckpointer::Request() {
   wake_.notify_one();
 }
 
+std::unique_lock<std::mutex> SettingsCheckpointer::Pause() { return std::unique_lock(running_); }
+
 void SettingsCheckpointer::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -58,6 +60,7 @@ bool SettingsCheckpointer::Open() {
 }
 
 void SettingsCheckpointer::Checkpoint() {
+  std::lock_guard running(running_);
   if (!db_ && !Open()) return;
   // Passive: copies what it can without waiting for, or blocking, the writer.
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

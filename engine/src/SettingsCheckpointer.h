@@ -29,6 +29,10 @@ class SettingsCheckpointer {
 
   // Asks for a checkpoint soon; returns at once.
   void Request();
+  // Waits for a running checkpoint to end and keeps the thread from starting
+  // another while the lock is held, so the caller can checkpoint itself (SQLite
+  // lets one checkpoint run at a time and refuses a second at once).
+  std::unique_lock<std::mutex> Pause();
 
  private:
   void Run();
@@ -38,6 +42,7 @@ class SettingsCheckpointer {
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;  // used by the thread only
   std::mutex mutex_;
+  std::mutex running_;  // held while a checkpoint runs
   std::condition_variable wake_;
   bool requested_ = false;
   bool stopping_ = false;

@@ -124,8 +124,13 @@ void SettingsFile::StartWriting() {
 int SettingsFile::OnWalCommit(void* self, sqlite3* db, const char*, int pages) {
   auto* file = static_cast<SettingsFile*>(self);
   file->checkpointer_->Request();
-  // Should the thread fall far behind, the log must not grow without bound.
-  if (pages >= kMaxLogPages) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // Should the thread fall behind (a burst of saves on a busy machine), the log
+  // must not grow without bound: copy it all here, waiting for the thread if it
+  // is mid-checkpoint, so that the next commit starts the log afresh.
+  if (pages >= kMaxLogPages) {
+    std::unique_lock pause = file->checkpointer_->Pause();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  }
   return SQLITE_OK;
 }
 

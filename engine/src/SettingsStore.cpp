@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
 
 #include "SettingsFile.h"
+#include "engine/FileText.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -180,15 +180,12 @@ bool SettingsStore::LoadJson(const nlohmann::json& object, std::string* error) {
 }
 
 bool SettingsStore::LoadJsonFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path.string() + ": cannot open";
-    return false;
-  }
+  std::optional<std::string> text = ReadFileText(path, error);
+  if (!text) return false;
   nlohmann::json object;
   try {
-    object = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
+    object = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::exception& e) {  // parse_error, or out_of_range for 1e999
     if (error) *error = path.string() + ": " + e.what();
     return false;
   }

@@ -1,14 +1,33 @@
 #include "progress/LevelData.h"
 
-#include "engine/Resources.h"
-
+#include <mutex>
 #include <optional>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace {
 
 std::filesystem::path& resourceRootOverride() {
   static std::filesystem::path root;
   return root;
+}
+
+// Logs each emoji name of the level that has no picture, once per name a run.
+void WarnAboutMissingPictures(const qe::Resources& resources, const std::string& path, const LevelData& level) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> reported;
+  auto check = [&](const std::string& name) {
+    std::lock_guard lock(mutex);
+    if (reported.count(name) || resources.Find("EmojisNew/" + name)) return;
+    reported.insert(name);
+    qe::LogWarning(path + ": no picture for the emoji \"" + name + "\"; its tile shows blank");
+  };
+  for (const std::string& name : level.options) check(name);
+  for (const Answer& answer : level.answer)
+    for (const Block& block : answer.blocks)
+      for (const Emoji& emoji : block.emojis) check(emoji.emojiName);
 }
 
 }  // namespace
@@ -56,21 +75,31 @@ std::string LevelData::CheckPlayable() const {
   return {};
 }
 
-bool LevelData::Load(int fileNumber, LevelData& out, std::string& error) {
-  const std::string path = Path(fileNumber);
-  std::optional<LevelData> level;
+bool LevelData::Parse(std::string_view text, const std::string& path, LevelData& out, std::string& error) {
+  LevelData level;
   try {
-    level = qe::Resources(ResourceRoot()).LoadJson<LevelData>(path, &error);
-  } catch (const std::exception& e) {
-    error = path + ": " + e.what();
+    level = nlohmann::json::parse(text).get<LevelData>();
+  } catch (const nlohmann::json::parse_error& e) {
+    error = path + ": not valid JSON: " + e.what();
+    return false;
+  } catch (const std::exception& e) {  // out_of_range (1e999, a missing key), type_error
+    error = path + ": does not fit the expected record: " + e.what();
     return false;
   }
-  if (!level) return false;
-  if (std::string broken = level->CheckPlayable(); !broken.empty()) {
+  if (std::string broken = level.CheckPlayable(); !broken.empty()) {
     error = path + ": " + broken;
     return false;
   }
-  out = std::move(*level);
+  out = std::move(level);
+  return true;
+}
+
+bool LevelData::Load(int fileNumber, LevelData& out, std::string& error) {
+  const std::string path = Path(fileNumber);
+  const qe::Resources resources(ResourceRoot());
+  std::optional<std::string> text = resources.LoadText(path, &error);
+  if (!text || !Parse(*text, path, out, error)) return false;
+  WarnAboutMissingPictures(resources, path, out);
   return true;
 }
 

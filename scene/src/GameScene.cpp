@@ -4,7 +4,9 @@
 #include "GamePanelBuilder.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -15,6 +17,7 @@
 #include "services/BackendManager.h"
 #include "shell/Header.h"
 #include "shell/MenuManager.h"
+#include "shell/PopupYesNo.h"
 #include "shell/Popups.h"
 #include "shell/SafeArea.h"
 #include "shell/SoundManager.h"
@@ -78,6 +81,21 @@ void WireBackend() {
   };
 }
 
+// A store that could not be read was moved aside at start: tell the player once,
+// with where the copy is, instead of silently showing a first launch.
+void TellAboutSetAsideProgress() {
+  qe::SettingsStore* store = Global::Store();
+  if (!store || store->SetAsideCopy().empty()) return;
+  if (!PopupYesNo::instance) {
+    qe::LogWarning("no popup to tell that the saved progress was set aside");
+    return;
+  }
+  PopupYesNo::instance->setPopUpOk("Progress Set Aside",
+                                   "Your saved progress could not be read and was set aside; a copy is kept in " +
+                                       store->SetAsideCopy().string(),
+                                   nullptr, 40, "OK", false);
+}
+
 }  // namespace
 
 void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
@@ -110,4 +128,5 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildMultiplayer(scene, canvas, resources, mm, gm);
   controller->SetActive(true);
   mm->ChangeState(GameState::MainMenu);  // before the first frame
+  TellAboutSetAsideProgress();
 }

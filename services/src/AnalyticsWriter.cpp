@@ -1,6 +1,8 @@
 #include "services/AnalyticsWriter.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -50,7 +52,7 @@ void AnalyticsWriter::Run() {
       queue_.pop_front();
       writing_ = true;
       lock.unlock();
-      Write(dest, line);
+      Write(dest, std::move(line));
       lock.lock();
       writing_ = false;
     }
@@ -59,8 +61,45 @@ void AnalyticsWriter::Run() {
   }
 }
 
-void AnalyticsWriter::Write(char destination, const std::string& line) {
-  std::ofstream out(dir_ / FileName(destination), std::ios::app);
-  out << line << '\n';
-  if (!out) qe::LogError("analytics: cannot append to " + FileName(destination));
+void AnalyticsWriter::Write(char destination, std::string line) {
+  kept_.emplace_back(destination, std::move(line));
+  if (kept_.size() > kMaxKept) {
+    kept_.pop_front();
+    ++dropped_;
+  }
+  while (!kept_.empty()) {
+    std::string why;
+    if (!Append(kept_.front().first, kept_.front().second, why)) {
+      if (!failing_)
+        qe::LogError("analytics: cannot append to " + (dir_ / FileName(kept_.front().first)).string() + ": " +
+                     why + "; events are kept in memory and written later");
+      failing_ = true;
+      return;
+    }
+    kept_.pop_front();
+  }
+  if (failing_) {
+    qe::LogInfo("analytics: appending to " + dir_.string() + " works again" +
+                (dropped_ ? "; " + std::to_string(dropped_) + " older events were dropped" : std::string()));
+    failing_ = false;
+    dropped_ = 0;
+  }
+}
+
+bool AnalyticsWriter::Append(char destination, const std::string& line, std::string& why) {
+  std::error_code ec;
+  if (failing_) std::filesystem::create_directories(dir_, ec);  // it may be back
+  const std::filesystem::path file = dir_ / FileName(destination);
+  std::FILE* out = std::fopen(file.c_str(), "a");
+  if (!out) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fputc('\n', out) != EOF;
+  if (!ok) why = std::strerror(errno);
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  return ok;
 }

@@ -1,7 +1,8 @@
 #include "services/GameConfig.h"
 
-#include <fstream>
+#include <optional>
 
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
@@ -17,12 +18,19 @@ bool loaded = false;
 
 constexpr std::string_view kStorePrefix = "market://details?id=";
 
+// The player's own configuration file; absent is normal, anything unusable is
+// logged once and the packed values stand.
 nlohmann::json ReadUserFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string error;
+  std::optional<std::string> text = qe::ReadFileText(file, &error, false);
+  if (!text) {
+    if (!error.empty()) qe::LogWarning("game configuration: " + error + "; using the packed values");
+    return nlohmann::json::object();
+  }
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) {
-    qe::LogWarning(file.string() + ": not a JSON object, ignored");
+    qe::LogWarning("game configuration: " + file.string() + ": " +
+                   (j.is_discarded() ? "not valid JSON" : "not a JSON object") + "; using the packed values");
     return nlohmann::json::object();
   }
   return j;

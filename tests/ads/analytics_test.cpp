@@ -1,10 +1,12 @@
 // The fan-out of each logging call to the three destinations' event logs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 
 #include "analytics_log.h"
+#include "engine/Log.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsRecord.h"
 
@@ -95,6 +97,34 @@ TEST(EventLogs, AppendAcrossRestarts) {
   auto records = log.Read('A');
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1]["value"], 2);
+}
+
+// A folder that cannot be written: one log line, the events kept, and written in
+// order once the folder can be made.
+TEST(EventLogs, AFailingAppendIsLoggedOnceAndRetried) {
+  AnalyticsLog log("blocked");
+  AnalyticsManager::Stop();
+  std::filesystem::remove_all(log.dir);
+  std::ofstream(log.dir) << "a file where the folder belongs";
+  std::vector<std::string> lines;
+  int listener = qe::AddLogListener([&](qe::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  auto count = [&](const std::string& fragment) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+  };
+  AnalyticsManager::StartIn(log.dir);
+  for (int i = 1; i <= 3; ++i) AnalyticsManager::LogEvent("Hint", "Hint_used", i);
+  AnalyticsManager::Flush();
+  EXPECT_EQ(count("cannot append"), 1);
+
+  std::filesystem::remove(log.dir);
+  AnalyticsManager::LogEvent("Hint", "Hint_used", 4);
+  auto records = log.Read('A');
+  qe::RemoveLogListener(listener);
+  ASSERT_EQ(records.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(records[i]["value"], i + 1);
+  EXPECT_EQ(count("cannot append"), 1);
+  EXPECT_EQ(count("works again"), 1);
 }
 
 }  // namespace

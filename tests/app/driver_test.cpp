@@ -75,6 +75,8 @@ TEST_F(Driver, ABadLineStopsTheRunAndNamesIt) {
       {"fly away", "unknown command 'fly'"},
       {"wait soon", "wait needs seconds"},
       {"set now tomorrow", "YYYY-MM-DDTHH:MM:SS"},
+      {"set now 2300-01-01T00:00:00", "in the years 1970 to 2200"},
+      {"set now 1677-06-01T00:00:00", "in the years 1970 to 2200"},
       {"click pool:3", "pool"},
       {"key home", "unknown key"},
   };
@@ -120,6 +122,83 @@ TEST_F(Driver, BadCommandLinesAreRefusedWithUsage) {
   int status = pclose(p);
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_NE(all.find("--now"), std::string::npos) << all;
+}
+
+// Files the game reads that are folders, or hold numbers past any range: one
+// error line naming the file and the reason, never an abort. The game's own
+// configuration falls back to the packed values and the game starts.
+TEST_F(Driver, HostileInputFilesGiveOneLineNamingTheFile) {
+  fs::create_directories(dir / "folder.json");
+  std::ofstream(dir / "huge.json") << R"({"Coins": 1e999})";
+  fs::create_directories(dir / "script-folder");
+  struct Case {
+    const char* what;
+    std::string extra;
+    int code;
+    std::string line;  // a line of standard error that must contain this
+  };
+  const Case cases[] = {
+      {"--prefs names a folder", "--prefs " + (dir / "folder.json").string(), 2,
+       (dir / "folder.json").string() + ": is a folder, not a file"},
+      {"--prefs holds 1e999", "--prefs " + (dir / "huge.json").string(), 2, "number overflow"},
+      {"--now past the clock's years", "--now 2300-01-01T00:00:00", 2, "in the years 1970 to 2200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Run("state\n", c.extra);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+
+  std::string cmd = std::string(QUIBBLY_BIN) + " --headless --data-dir " + (dir / "data").string() +
+                    " --script " + (dir / "script-folder").string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  std::string all;
+  while (fgets(buf, sizeof buf, p)) all += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 2) << all;
+  EXPECT_NE(all.find("script-folder: is a folder, not a file"), std::string::npos) << all;
+}
+
+TEST_F(Driver, AFolderNamedLikeTheConfigurationStillStarts) {
+  fs::create_directories(dir / "data" / "config.json" / "inside");
+  Result r = Run("wait 0.2\nstate\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.size(), 1u);
+  EXPECT_NE(r.err.find("config.json: is a folder, not a file; using the packed values"), std::string::npos)
+      << r.err;
+}
+
+// A store that cannot be read is set aside, kept, and the player is told once.
+TEST_F(Driver, ADamagedStoreIsSetAsideWithANoticeShownOnce) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.db", std::ios::binary) << std::string(5000, 'Z') << "not a database";
+  auto shownPopups = [](const Result& r) {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& line : r.out) {
+      auto state = nlohmann::json::parse(line, nullptr, false);
+      if (state.is_object()) all = state["popups"];
+    }
+    return all;
+  };
+  Result first = Run("wait 0.5\nstate\n");
+  ASSERT_EQ(first.code, 0) << first.err;
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(dir / "data"))
+    if (e.path().filename().string().starts_with("settings.db.corrupt-")) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(fs::file_size(aside[0]), 5014u) << "the copy is the damaged file itself";
+  nlohmann::json popups = shownPopups(first);
+  ASSERT_EQ(popups.size(), 1u) << popups;
+  EXPECT_EQ(popups[0]["class"], "PopupYesNo");
+  EXPECT_EQ(popups[0]["texts"][0], "Your saved progress could not be read and was set aside; a copy is kept in " +
+                                       aside[0].string());
+
+  Result second = Run("wait 0.5\nstate\n");
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_TRUE(shownPopups(second).empty()) << "told once";
+  EXPECT_TRUE(fs::exists(aside[0])) << "the copy is kept";
 }
 
 }  // namespace

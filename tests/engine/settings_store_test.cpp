@@ -243,6 +243,15 @@ TEST_F(SettingsStoreTest, JsonFileErrorsNameTheFile) {
   EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
   EXPECT_NE(error.find("parse error"), std::string::npos) << error;
 
+  fs::create_directories(dir_ / "folder.json");
+  EXPECT_FALSE(store.LoadJsonFile(dir_ / "folder.json", &error));
+  EXPECT_NE(error.find("folder.json: is a folder"), std::string::npos) << error;
+
+  std::ofstream(dir_ / "huge.json") << R"({"Coins": 1e999})";
+  EXPECT_FALSE(store.LoadJsonFile(dir_ / "huge.json", &error));
+  EXPECT_NE(error.find("huge.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+
   std::ofstream(dir_ / "good.json") << R"({"Coins": 7})";
   EXPECT_TRUE(store.LoadJsonFile(dir_ / "good.json", &error)) << error;
   EXPECT_EQ(store.GetInt("Coins"), 7);

@@ -1,4 +1,5 @@
 // Reading level files: the mapping of every key, and the files play cannot use.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "progress_fixture.h"
@@ -96,6 +97,40 @@ TEST(LevelDataPath, NumbersWithoutLeadingZeros) {
   EXPECT_EQ(LevelData::Path(1), "Levels/Level1");
   EXPECT_EQ(LevelData::Path(101), "Levels/Level101");
   EXPECT_EQ(LevelData::Path(1400), "Levels/Level1400");
+}
+
+TEST_F(LevelDataTest, AnEmojiWithoutAPictureIsLoggedOncePerName) {
+  for (const char* name : {"cat", "ship", "horse", "ocean", "water_wave"})
+    WriteResource(std::string("EmojisNew/") + name + ".png", "");
+  nlohmann::json level = LevelJson();
+  level["options"].push_back("no_such_emoji_a");
+  level["answer"][1]["blocks"][0]["emojis"].push_back({{"emojiName", "no_such_emoji_b"}});
+  WriteResource("Levels/Level5.json", level.dump());
+  WriteResource("Levels/Level6.json", level.dump());
+  LevelData out;
+  std::string error;
+  ASSERT_TRUE(LevelData::Load(5, out, error)) << error;
+  ASSERT_TRUE(LevelData::Load(6, out, error)) << error;
+  ASSERT_TRUE(LevelData::Load(5, out, error)) << error;
+  auto count = [&](const std::string& fragment) {
+    return std::count_if(log_.begin(), log_.end(),
+                         [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+  };
+  EXPECT_EQ(count("\"no_such_emoji_a\""), 1);
+  EXPECT_EQ(count("Levels/Level5: no picture for the emoji \"no_such_emoji_b\"; its tile shows blank"), 1);
+  EXPECT_EQ(count("\"horse\""), 0);
+}
+
+TEST_F(LevelDataTest, NumbersPastAnyRangeAreRefusedWithTheFileNamed) {
+  nlohmann::json level = LevelJson();
+  std::string text = level.dump();
+  text.insert(1, R"("weight": 1e999, )");
+  WriteResource("Levels/Level7.json", text);
+  LevelData out;
+  std::string error;
+  EXPECT_FALSE(LevelData::Load(7, out, error));
+  EXPECT_NE(error.find("Levels/Level7"), std::string::npos) << error;
+  EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -220,3 +220,34 @@ TEST(Content, EveryCatalogueEmojiHasAPicture) {
   EXPECT_EQ(missing, 0u);
   EXPECT_EQ(cat.size(), 1870u);
 }
+
+// A folder where a tool expects a file gives one line naming it and why, and the
+// tool goes on with the rest instead of aborting.
+TEST(ToolInputs, AFolderInPlaceOfAFileIsNamedAndSkipped) {
+  const fs::path dir = fs::path(QUIBBLY_TEST_TMP) / "folder_inputs";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "levels" / "Level2.json");
+  fs::copy_file(kFixtures / "lint" / "good" / "Level1.json", dir / "levels" / "Level1.json");
+  fs::create_directories(dir / "stage01.txt");
+  fs::create_directories(dir / "catalogue.json");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"levellint, a level file",
+       {QUIBBLY_LEVELLINT, "--pictures", (kFixtures / "pictures").string(), "--count", "2", "levels"},
+       "Level2.json: is a folder, not a file"},
+      {"levelc, a stage file", {QUIBBLY_LEVELC, "--catalogue", QUIBBLY_CATALOGUE, "--check", "stage01.txt"},
+       "stage01.txt: is a folder, not a file"},
+      {"levelc, the catalogue", {QUIBBLY_LEVELC, "--catalogue", "catalogue.json", "--check", "stage01.txt"},
+       "levelc: catalogue.json: the emoji catalogue is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunTool(c.args, dir, true);
+    EXPECT_EQ(r.exit_code, 1) << Joined(r.lines);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), c.line), r.lines.end()) << Joined(r.lines);
+  }
+}

@@ -14,6 +14,7 @@
 #include "quibbly_tools/family_table.h"
 #include "quibbly_tools/word_list.h"
 #include "quibbly_tools/level_source.h"
+#include "quibbly_tools/read_file.h"
 
 namespace fs = std::filesystem;
 using namespace quibbly::tools;
@@ -138,20 +139,18 @@ int main(int argc, char** argv) {
       emit({file, 0, "stage " + std::to_string(stage) + " is also given as " + it->second, false});
       continue;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      emit({file, 0, "cannot open", false});
+    std::string text, reason;
+    if (!ReadWholeFile(file, text, reason)) {
+      emit({file, 0, reason, false});
       continue;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
 
     std::vector<Diagnostic> diags;
     ParseOptions popts;
     popts.partial = opt.partial;
     popts.words = &words;
     popts.families = &families;
-    const auto levels = ParseStage(buf.str(), file, catalogue, diags, popts);
+    const auto levels = ParseStage(text, file, catalogue, diags, popts);
     bool failed = false;
     for (const auto& d : diags) {
       emit(d);

@@ -34,7 +34,11 @@ struct LevelData {
   // kind), or breaks what play relies on: no answer, an answer without blocks, a
   // first answer without emojis or with more than MAX_ANSWER_EMOJIS, or a later
   // answer with more emojis than the first. Never throws; out is untouched on false.
+  // Each emoji name without a picture under EmojisNew/ is logged, once per name
+  // in a run: its tile shows blank.
   static bool Load(int fileNumber, LevelData& out, std::string& error);
+  // The same checks on the text of a level file; `path` names it in the reason.
+  static bool Parse(std::string_view text, const std::string& path, LevelData& out, std::string& error);
   // The play rules above; empty when the record keeps them.
   std::string CheckPlayable() const;
   // Total emojis over the blocks of one answer.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "quibbly_tools/naming.h"
+#include "quibbly_tools/read_file.h"
 #include "quibbly_tools/utf8.h"
 
 namespace quibbly::tools {
@@ -104,12 +105,10 @@ Catalogue Catalogue::Parse(std::string_view text) {
 }
 
 Catalogue Catalogue::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot open the emoji catalogue");
-  std::stringstream buf;
-  buf << in.rdbuf();
+  std::string text, reason;
+  if (!ReadWholeFile(path, text, reason)) throw std::runtime_error(path + ": the emoji catalogue " + reason);
   try {
-    return Parse(buf.str());
+    return Parse(text);
   } catch (const std::exception& e) {
     throw std::runtime_error(path + ": " + e.what());
   }

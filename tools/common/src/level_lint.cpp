@@ -12,6 +12,7 @@
 #include "quibbly_tools/family_table.h"
 #include "quibbly_tools/glossary.h"
 #include "quibbly_tools/level_source.h"
+#include "quibbly_tools/read_file.h"
 
 namespace quibbly::tools {
 namespace {
@@ -220,9 +221,10 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, or out_of_range for 1e999
     std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    if (auto p = what.find("] "); what.starts_with("[json.exception.") && p != std::string::npos)
+      what = what.substr(p + 2);
     Report(file, "", "does not parse as JSON: " + what);
     return;
   }
@@ -479,10 +481,12 @@ LintSetResult LintLevelsFolder(const std::filesystem::path& levels,
       linter.Report(file, "", "missing");
       continue;
     }
-    std::ifstream in(levels / file, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    linter.CheckText(file, buf.str());
+    std::string text, reason;
+    if (!ReadWholeFile((levels / file).string(), text, reason)) {
+      linter.Report(file, "", reason);
+      continue;
+    }
+    linter.CheckText(file, text);
     ++result.files_checked;
   }
   linter.Finish(options.first, options.last);
