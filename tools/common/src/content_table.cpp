@@ -1,7 +1,8 @@
 #include "quibbly_tools/content_table.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "quibbly_tools/read_file.h"
 
 namespace quibbly::tools {
 namespace {
@@ -41,14 +42,12 @@ std::vector<TableLine> ReadTableLines(std::string_view text, const std::string& 
 }
 
 std::string ReadTableFile(const std::string& path, std::vector<Diagnostic>& diags) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    diags.push_back({path, 0, "cannot open", false});
+  std::string text, reason;
+  if (!ReadWholeFile(path, text, reason)) {
+    diags.push_back({path, 0, reason, false});
     return {};
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+  return text;
 }
 
 std::string WordKey(std::string_view word) {
