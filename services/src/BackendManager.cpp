@@ -38,13 +38,6 @@ std::string Signed(const PendingCoinOp& op) {
   return (op.spend ? "-" : "+") + std::to_string(op.amount);
 }
 
-std::string ErrorCode(const nlohmann::json& j) {
-  if (j.is_object() && j.contains("error") && j["error"].is_object() && j["error"].contains("code") &&
-      j["error"]["code"].is_string())
-    return j["error"]["code"];
-  return {};
-}
-
 // A JSON integer member, or nullopt.
 std::optional<long long> Int(const nlohmann::json& j, const char* key) {
   if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
@@ -156,6 +149,9 @@ void BackendManager::Unauthorized() {
 }
 
 void BackendManager::SignOut() {
+  // The server forgets the session too, so a later player on this device can
+  // never write to the account that logged out.
+  if (signedIn_ && Reachable()) Send("POST", "/v1/auth/logout", nlohmann::json::object(), {}, [](auto&, auto&) {});
   ++session_epoch_;
   signedIn_ = signingIn_ = coinsSynced_ = syncing_ = opInFlight_ = false;
   session_.clear();
@@ -400,7 +396,9 @@ void BackendManager::OnOpAnswer(const PendingCoinOp& op, const qe::net::HttpResp
     // the operation is dropped and the backend's balance stands.
     qe::LogWarning("backend: " + op.reason + " " + Signed(op) + " coins refused (" +
                    Describe(r, j) + ")");
-    if (!ApplyBalance(j) || ErrorCode(j) != "insufficient_funds") RefreshBalance();
+    // A refusal for want of coins carries the balance in its error.
+    const bool carried = j.is_object() && j.contains("error") && ApplyBalance(j["error"]);
+    if (!carried) RefreshBalance();
   }
   Flush();
 }
