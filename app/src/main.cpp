@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "LocalServer.h"
 #include "Options.h"
 #include "engine/AudioDevice.h"
 #include "engine/Clock.h"
@@ -58,8 +59,14 @@ bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& st
 // who is logged in.
 void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::path& dataDir) {
   const GameConfig& config = GameConfig::Get();
-  bool offline = o.offline || config.String("services.server.mode", "auto") == "off";
+  const std::string mode = config.String("services.server.mode", "auto");
+  bool offline = o.offline || mode == "off";
   std::string url = !o.server.empty() ? o.server : config.String("services.backend.url");
+  // The embedded default: a window (or mode "local") starts a server on this
+  // machine when the configured one is here and not running. Scripted runs
+  // name their server, or play without one.
+  if (!offline && o.server.empty() && ((mode == "auto" && !o.headless) || mode == "local"))
+    LocalServer::Ensure(url, dataDir, qe::Resources::DefaultRoot());
   BackendManager& backend = BackendManager::Get();
   backend.hooks.now = [&scene] { return scene.clock().realtimeSinceStartup(); };
   backend.Configure(offline ? "" : url, config.String("services.backend.titleId"), scene.Poster());
