@@ -1,0 +1,108 @@
+// quibbly-server: the game's online services on one port.
+#include <utility>  // before Asio: GCC 12 + Boost 1.74
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/HttpServer.h"
+#include "server/RequestRunner.h"
+#include "server/Routes.h"
+#include "server/ServerContext.h"
+#include "server/Tokens.h"
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// The settings file: --config, else server.json next to the binary, else the
+// built-in defaults (the shipped file holds the same values).
+qs::ServerConfig loadConfig(const qs::ServerOptions& options) {
+  std::string path = options.config;
+  if (path.empty()) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto beside = exe.parent_path() / "server.json";
+    if (!ec && std::filesystem::exists(beside)) path = beside.string();
+  }
+  return path.empty() ? qs::ServerConfig{} : qs::ServerConfig::load(path);
+}
+
+bool loopbackHost(const std::string& host) { return host == "127.0.0.1" || host == "::1" || host == "localhost"; }
+
+void watchIdle(boost::asio::steady_timer& timer, qs::ServerContext& ctx, const std::function<void()>& stop) {
+  timer.expires_after(std::chrono::milliseconds(250));
+  timer.async_wait([&timer, &ctx, stop](boost::system::error_code ec) {
+    if (ec) return;
+    if (ctx.metrics.openConnections() == 0 && ctx.idleFor() > std::chrono::seconds(ctx.options.exitIdleSeconds))
+      return stop();
+    watchIdle(timer, ctx, stop);
+  });
+}
+
+int serve(qs::ServerOptions options) {
+  qs::Tokens::init();
+  qs::ServerContext ctx(options, loadConfig(options));
+  ctx.openDatabase();
+  qs::RequestRunner runner(ctx);
+  qs::HealthRoutes::add(ctx);
+  qs::AuthRoutes::add(ctx, runner);
+  qs::UserDataRoutes::add(ctx, runner);
+  qs::WalletRoutes::add(ctx, runner);
+  qs::SocialTokenRoutes::add(ctx, runner);
+  qs::AdminRoutes::add(ctx, runner);
+  qs::RoomsRoutes::add(ctx);
+
+  qs::HttpServer server(ctx);
+  const uint16_t port = server.listen();
+  const std::string host = options.listen.host.find(':') != std::string::npos ? "[" + options.listen.host + "]"
+                                                                              : options.listen.host;
+  server.run();
+  std::cout << "listening http://" << host << ":" << port << std::endl;
+
+  boost::asio::io_context control;
+  boost::asio::signal_set signals(control, SIGTERM, SIGINT);
+  boost::asio::steady_timer idle(control);
+  bool stopping = false;
+  auto stop = [&] {
+    if (stopping) return;
+    stopping = true;
+    signals.cancel();
+    idle.cancel();
+    server.drain(std::chrono::milliseconds(1500));
+  };
+  signals.async_wait([&](boost::system::error_code ec, int) {
+    if (!ec) stop();
+  });
+  if (options.exitIdleSeconds > 0) watchIdle(idle, ctx, stop);
+  control.run();
+  server.join();
+  ctx.db->shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  qs::ServerOptions options;
+  try {
+    options = qs::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    if (*e.what()) std::cerr << "quibbly-server: " << e.what() << "\n";
+    std::cerr << qs::serverUsage();
+    return 2;
+  }
+  if (options.local && !loopbackHost(options.listen.host)) {
+    std::cerr << "quibbly-server: --local listens on loopback only\n";
+    return 2;
+  }
+  try {
+    return serve(std::move(options));
+  } catch (const std::exception& e) {
+    std::cerr << "quibbly-server: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Each module adds its HTTP routes in its own file; main() calls them in turn.
+namespace qs {
+
+class ServerContext;
+class RequestRunner;
+
+struct HealthRoutes {
+  static void add(ServerContext& ctx);
+};
+struct AuthRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+struct UserDataRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+struct WalletRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+struct SocialTokenRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+// Only with --test-endpoints, and only from loopback peers.
+struct AdminRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+// GET /rooms until the room service installs its upgrade hook.
+struct RoomsRoutes {
+  static void add(ServerContext& ctx);
+};
+
+}  // namespace qs

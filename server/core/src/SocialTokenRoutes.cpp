@@ -1,0 +1,60 @@
+#include "server/DbTransaction.h"
+#include "server/RequestRunner.h"
+#include "server/Routes.h"
+#include "server/SocialTokenStore.h"
+#include "server/Tokens.h"
+#include "server/protocol/JsonBody.h"
+#include "server/protocol/QueryString.h"
+
+namespace qs {
+namespace {
+
+using nlohmann::json;
+
+// OAuth clients post forms; the game posts JSON. Both are read.
+json tokenRequest(const HttpRequest& req) {
+  const std::string type = req.header("content-type").value_or("");
+  const bool looksJson = req.body.find_first_not_of(" \t\r\n") != std::string::npos &&
+                         req.body[req.body.find_first_not_of(" \t\r\n")] == '{';
+  if (type.rfind("application/x-www-form-urlencoded", 0) == 0 && !looksJson) {
+    const RequestTarget form = parseTarget("?" + req.body);
+    json out = json::object();
+    for (const auto& [k, v] : form.query) out[k] = v;
+    return out;
+  }
+  return parseJsonObject(req.body);
+}
+
+}  // namespace
+
+// POST /social/v1/oauth/token. The password grant (seeded test users) is
+// served only with --test-endpoints; the social module adds the
+// authorization-code grant.
+void SocialTokenRoutes::add(ServerContext& ctx, RequestRunner& runner) {
+  ctx.routes.add("POST", "/social/v1/oauth/token", [&ctx, &runner](std::shared_ptr<HttpRequest> req, Reply reply) {
+    runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
+      const json body = tokenRequest(*req);
+      if (auto client = optionalString(body, "client_id", 64); client && *client != ctx.config.socialAppId)
+        throw ApiError(401, "invalid_client", "unknown client_id");
+      const std::string grant = requireString(body, "grant_type", 64);
+      if (grant != "password" || !ctx.options.testEndpoints)
+        throw ApiError(400, "unsupported_grant_type", "this grant type is not served here");
+      const std::string username = requireString(body, "username", 64);
+      const std::string password = requireString(body, "password", 256);
+      const std::vector<std::string> scopes =
+          SocialTokenStore::splitScopes(optionalString(body, "scope", 512).value_or("public_profile"));
+      const DbRows user = db.query("select id, password_hash from social_user where username = $1", {username});
+      if (user.empty() || !Tokens::verifyPassword(user.front().str(1), password))
+        throw ApiError(401, "invalid_grant", "wrong username or password");
+      const int64_t ttlMs = ctx.config.socialTokenTtlSeconds * 1000;
+      const std::string token = SocialTokenStore::issue(db, user.front().str(0), scopes, ctx.clock.nowMs(), ttlMs);
+      return HttpResponse::ok({{"access_token", token},
+                               {"token_type", "bearer"},
+                               {"user_id", user.front().str(0)},
+                               {"expires_in", ctx.config.socialTokenTtlSeconds},
+                               {"granted_scopes", scopes}});
+    });
+  });
+}
+
+}  // namespace qs

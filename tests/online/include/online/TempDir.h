@@ -1,0 +1,20 @@
+#pragma once
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
+#include <string>
+
+namespace qtest {
+
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "quibbly-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace qtest
