@@ -32,7 +32,7 @@ json ledgerOf(DbConnection& db, int64_t account) {
   json rows = json::array();
   for (const DbRow& r : db.query(
            "select op_id, delta, reason, context, balance_after, wallet_version, created_at from wallet_ledger "
-           "where account_id = $1 order by created_at, wallet_version",
+           "where account_id = $1 order by wallet_version, created_at",
            {account}))
     rows.push_back({{"opId", r.str(0)},
                     {"delta", r.i64(1)},
