@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-noto-color-emoji fonts-quicksand fonts-lato
   unicode-data
   xvfb xauth
+  clang-14 libclang-rt-14-dev
   imagemagick fonts-lato
 )
 

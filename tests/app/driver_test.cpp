@@ -74,6 +74,8 @@ TEST_F(Driver, ABadLineStopsTheRunAndNamesIt) {
       {"click noSuchButton", "no node named 'noSuchButton'"},
       {"fly away", "unknown command 'fly'"},
       {"wait soon", "wait needs seconds"},
+      {"wait 1e300", "wait needs seconds from 0 to 3600"},
+      {"frames 2147483647", "frames needs a count from 0 to 216000"},
       {"set now tomorrow", "YYYY-MM-DDTHH:MM:SS"},
       {"set now 2300-01-01T00:00:00", "in the years 1970 to 2200"},
       {"set now 1677-06-01T00:00:00", "in the years 1970 to 2200"},

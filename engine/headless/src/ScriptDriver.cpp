@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "engine/headless/ScriptLine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -20,24 +21,8 @@ namespace qe {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  std::string s;
-  while (in >> s) w.push_back(s);
-  return w;
-}
-
-bool ToDouble(const std::string& s, double& v) {
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end && *end == 0 && !s.empty() && std::isfinite(v);
-}
-
-bool ToInt(const std::string& s, int& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+bool ToDouble(const std::string& s, double& v) { return ScriptLine::Number(s, v); }
+bool ToInt(const std::string& s, int& v) { return ScriptLine::Integer(s, v); }
 
 // First active node of that name, in scene order, under `from`.
 Node* FindActive(Node* from, const std::string& name) {
@@ -109,10 +94,10 @@ int ScriptDriver::Run(std::istream& script, const std::string& name) {
 }
 
 bool ScriptDriver::Execute(const std::string& line, std::string& why) {
-  auto w = Words(line);
-  if (w.empty() || w[0][0] == '#') return true;
-  const std::string& cmd = w[0];
-  std::vector<std::string> args(w.begin() + 1, w.end());
+  const ScriptLine parsed = ScriptLine::Split(line);
+  if (parsed.command.empty()) return true;
+  const std::string& cmd = parsed.command;
+  const std::vector<std::string>& args = parsed.args;
   auto need = [&](size_t n) {
     if (args.size() == n) return true;
     why = "'" + cmd + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
@@ -121,14 +106,14 @@ bool ScriptDriver::Execute(const std::string& line, std::string& why) {
   if (cmd == "wait") {
     double s;
     if (!need(1)) return false;
-    if (!ToDouble(args[0], s) || s < 0) return why = "wait needs seconds >= 0", false;
+    if (!ScriptLine::Seconds(args[0], s)) return why = "wait needs seconds from 0 to 3600", false;
     runner_.Wait(s);
     return true;
   }
   if (cmd == "frames") {
     int n;
     if (!need(1)) return false;
-    if (!ToInt(args[0], n) || n < 0) return why = "frames needs a count >= 0", false;
+    if (!ScriptLine::FrameCount(args[0], n)) return why = "frames needs a count from 0 to 216000", false;
     runner_.Frames(n);
     return true;
   }
@@ -143,9 +128,7 @@ bool ScriptDriver::Execute(const std::string& line, std::string& why) {
     return true;
   }
   if (cmd == "type") {
-    size_t at = line.find("type") + 4;
-    std::string text = at < line.size() ? line.substr(at + 1) : "";
-    Input::Get().typed = text;
+    Input::Get().typed = parsed.rest;
     runner_.Frame();
     return true;
   }
@@ -305,7 +288,7 @@ bool ScriptDriver::Await(const std::vector<std::string>& args, std::string& why)
   nlohmann::json want = nlohmann::json::parse(args[2], nullptr, false);
   if (want.is_discarded()) want = args[2];
   double limit;
-  if (!ToDouble(args[3], limit) || limit < 0) return why = "await needs SECONDS >= 0", false;
+  if (!ScriptLine::Seconds(args[3], limit)) return why = "await needs SECONDS from 0 to 3600", false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(limit));
   const double speed = runner_.realtime() > 0 ? runner_.realtime() : 1;

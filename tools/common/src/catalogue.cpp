@@ -75,7 +75,10 @@ Catalogue Catalogue::Parse(std::string_view text) {
   const auto root = nlohmann::ordered_json::parse(text);  // throws parse_error
   if (!root.is_object()) throw std::runtime_error("the catalogue is not a JSON object");
   Catalogue cat;
-  for (const auto& [name, value] : root.items()) {
+  for (const auto& item : root.items()) {
+    // Named references, not a structured binding: the lambda below captures them.
+    const std::string& name = item.key();
+    const auto& value = item.value();
     const auto fail = [&](const std::string& what) {
       throw std::runtime_error("catalogue entry '" + name + "': " + what);
     };

@@ -252,7 +252,8 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
   };
   const auto unexpected_keys = [&](const json& obj, const std::string& path,
                                    std::initializer_list<const char*> keys) {
-    for (const auto& [key, value] : obj.items()) {
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();  // captured below, so not a structured binding
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
         report(path.empty() ? key : path + "." + key, "unexpected key");
       }
