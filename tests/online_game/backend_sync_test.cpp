@@ -120,6 +120,8 @@ TEST_P(OnlineGame, SignInMergesProgressAndSettlesCoins) {
        {{"Stages", StagesJson({true, true, true})}}},
       {"the legacy level raises the first stage and is removed", 40, 40, {{"Level", "30"}}, {},
        40, {{"reconcile", 0}}, {30}, {true}, {{"Levels", LevelsJson({30})}, {"Level", nullptr}}},
+      {"a surplus above the daily cap is refused: local falls to the server's", 10, 500, json::object(), {},
+       10, {{"reconcile", 0}}, {20}, {true}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +223,36 @@ TEST_P(OnlineGame, CoinsEarnedOfflineReachTheServerOnce) {
   EXPECT_EQ(again.State()["global"]["coins"], coins);
   EXPECT_EQ(GameLedger(p).size(), 3u) << "a restart settles a difference of 0 and pays nothing twice";
   EXPECT_EQ(ServerBalance(p), coins);
+}
+
+// The session ends on the server mid-game (it expired): the game signs in
+// again by itself and the level's coins still arrive, once.
+TEST_P(OnlineGame, AnExpiredSessionSignsInAgainAndLosesNothing) {
+  qtest::Player p = seed().socialPlayer("9");
+  seed().setBalance(p, 30);
+  std::string why;
+  GameProcess game(Game("expired", p.accessToken, QuietPrefs({{"Coins", 30}})));
+  ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
+  ASSERT_EQ(server->http().post("/admin/clock", {{"advanceMs", 3 * 3600 * 1000}}).status, 200);
+  game.Do("click playButton");
+  game.Do("wait 0.5");
+  game.Do("click stage:0");
+  ASSERT_TRUE(game.Await("game.pool.0", "!=", "null", 10, &why)) << why;
+  ASSERT_TRUE(game.Await("game.time", ">", "1.2", 10, &why)) << why;
+  game.SolveLevel();
+  ASSERT_TRUE(game.Await("gameState", "==", "2", 10, &why)) << why;
+  int coins = game.State()["global"]["coins"];
+  ASSERT_GT(coins, 30);
+  ASSERT_TRUE(Eventually([&] { return ServerBalance(p) == coins; })) << seed().ledger(p).dump();
+  ASSERT_TRUE(game.Await("backend.pendingOps", "==", "0", 10, &why)) << why;
+  json state = game.State();
+  EXPECT_EQ(state["backend"]["signedIn"], true);
+  EXPECT_EQ(state["global"]["coins"], coins);
+  int levelRows = 0;
+  for (const auto& r : GameLedger(p)) levelRows += r["reason"] == "level";
+  EXPECT_EQ(levelRows, 1);
+  EXPECT_NE(game.log().find("signing in again"), std::string::npos) << "the session really ended";
+  EXPECT_EQ(game.Quit(), 0);
 }
 
 // Coins earned offline in one run are kept in the settings and sent at the
