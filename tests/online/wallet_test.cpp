@@ -48,6 +48,7 @@ TEST_P(WalletTest, OperationsOutsideTheirReasonAreRefusedAndChangeNothing) {
       {"add", {{"opId", "a"}, {"amount", -5}, {"reason", "level"}}, 422, "bad_amount"},
       {"add", {{"opId", "a"}, {"amount", 1000}, {"reason", "wheel"}}, 422, "bad_amount"},
       {"add", {{"opId", "a"}, {"amount", 30}, {"reason", "gift"}}, 422, "bad_amount"},
+      {"add", {{"opId", "a"}, {"amount", 10}, {"reason", "share"}}, 422, "bad_amount"},
       {"add", {{"opId", "a"}, {"amount", 5.5}, {"reason", "level"}}, 422, "bad_amount"},
       {"add", {{"opId", "a"}, {"amount", "5"}, {"reason", "level"}}, 422, "bad_amount"},
       {"add", {{"opId", "a"}, {"amount", 10}, {"reason", "hint"}}, 422, "bad_reason"},
@@ -142,8 +143,10 @@ TEST_P(WalletTest, VersionsGrowWithEveryChangeAndTheLedgerSumsToTheBalance) {
   expectNewer(subtract(p, "h1", 10, "hint"));
   EXPECT_EQ(subtract(p, "s1", 99, "solve").status, 409);
   expectNewer(add(p, "w2", 0, "wheel"));
+  expectNewer(add(p, "sh1", 20, "share"));
+  EXPECT_EQ(add(p, "sh2", 20, "share").errorCode(), "reason_limit") << "one share reward per two days";
   const auto inventory = http().get("/v1/inventory", p.session).json();
-  EXPECT_EQ(inventory["virtualCurrency"]["CN"], 80);
+  EXPECT_EQ(inventory["virtualCurrency"]["CN"], 100);
   EXPECT_EQ(inventory["walletVersion"], lastVersion);
   EXPECT_EQ(inventory["inventory"], json::array());
   expectLedgerMatchesBalance(p);

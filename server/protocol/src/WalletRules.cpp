@@ -15,12 +15,14 @@ constexpr int64_t kHour = 60 * kMinute;
 // Level coins come at most every 3 s on average; 20 in a minute lets a queue
 // of offline earnings replay at sign-in. Wheel: 2 free spins per 391 min plus
 // video spins, which happen on the device and cannot be checked here, so the
-// video cap bounds them. Video coins: 20 per hour. Gift: one per 12 h.
-const std::array<ReasonRule, 8> kRules = {{
+// video cap bounds them. Video coins: 20 per hour. Gift: one per 12 h. The
+// share-for-coins offer: 20 once per two days, as its timer offers it.
+const std::array<ReasonRule, 9> kRules = {{
     {"level", WalletDirection::Add, {1, 3, 5}, false, {{kMinute, 20}, {kHour, 1200}}},
     {"wheel", WalletDirection::Add, {0, 2, 3, 5, 8, 10, 15, 20, 25, 30, 50}, false, {{kHour, 22}}},
     {"gift", WalletDirection::Add, {10, 15, 20, 25}, false, {{12 * kHour, 1}}},
     {"video", WalletDirection::Add, {10}, false, {{kHour, 20}}},
+    {"share", WalletDirection::Add, {20}, false, {{48 * kHour, 1}}},
     {"match", WalletDirection::Add, {}, true, {}},
     {"reconcile", WalletDirection::Add, {}, true, {}},
     {"hint", WalletDirection::Subtract, {10}, false, {}},
