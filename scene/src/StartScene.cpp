@@ -1,5 +1,7 @@
 #include "scene/StartScene.h"
 
+#include "StartSceneWatch.h"
+
 #include <memory>
 
 #include "engine/Node.h"
@@ -17,6 +19,7 @@ qe::Node* BuildWaitingScreen(qe::Scene& scene) {
   ui::AddImage(start, "Art/Backgrounds/menu");
   qe::Node* label = ui::Box(start, "LoadingText", {0, -40}, {600, 80});
   ui::AddLabel(label, "Loading...", 48);
+  start->AddComponent<StartSceneWatch>();
   return start;
 }
 

@@ -57,6 +57,8 @@ BackendManager& BackendManager::Get() {
 void BackendManager::Configure(std::string baseUrl, std::string titleId, qe::net::Poster poster) {
   while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
   baseUrl_ = std::move(baseUrl);
+  std::optional<qe::net::Url> u = qe::net::Url::Parse(baseUrl_);
+  loopback_ = u && u->IsLoopback();
   BackendTitleId = std::move(titleId);
   poster_ = std::move(poster);
   configured_ = true;
@@ -64,7 +66,9 @@ void BackendManager::Configure(std::string baseUrl, std::string titleId, qe::net
 }
 
 void BackendManager::Reset() {
+  const int epoch = session_epoch_ + 1;  // answers still on their way are ignored
   *this = BackendManager();
+  session_epoch_ = epoch;
   BackendId.clear();
 }
 
@@ -78,8 +82,7 @@ bool BackendManager::Reachable() const {
   const qe::Platform& p = qe::Platform::Get();
   if (auto forced = p.forcedNetwork()) return *forced;
   // A server on this machine needs no network interface.
-  std::optional<qe::net::Url> u = qe::net::Url::Parse(baseUrl_);
-  return (u && u->IsLoopback()) || p.IsNetworkReachable();
+  return loopback_ || p.IsNetworkReachable();
 }
 
 void BackendManager::Send(const std::string& method, const std::string& path, const nlohmann::json& body,

@@ -86,6 +86,9 @@ class BackendManager {
 
   static constexpr double kRetryPause = 15;   // seconds before a failed send is tried again
   static constexpr double kLoginPause = 30;   // seconds between sign-in attempts
+  // The start scene waits no longer than this for the sign-in and coin sync;
+  // what has not answered by then carries on while the game plays.
+  static constexpr double kStartLimit = 16;
 
  private:
   using Done = std::function<void(const qe::net::HttpResponse&, const nlohmann::json&)>;
@@ -111,6 +114,7 @@ class BackendManager {
   qe::net::Poster poster_;
   BackendPendingOps pending_;
   bool configured_ = false;
+  bool loopback_ = false;  // the server is on this machine
   bool signedIn_ = false, signingIn_ = false;
   bool coinsSynced_ = false, syncing_ = false;
   bool opInFlight_ = false;
