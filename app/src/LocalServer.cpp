@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -114,7 +115,17 @@ std::string LocalServer::Binary() {
                                self.parent_path() / "quibbly-server"})
       if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
-  return "quibbly-server";  // from PATH
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    fs::path candidate = fs::path(dir.empty() ? "." : dir) / "quibbly-server";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};  // none installed
 }
 
 bool LocalServer::Ensure(const std::string& url, const fs::path& dataDir, const fs::path& resources) {
@@ -131,7 +142,12 @@ bool LocalServer::Ensure(const std::string& url, const fs::path& dataDir, const 
     qe::LogWarning("local server: another game holds " + (dir / "lock").string());
     return false;
   }
-  std::vector<std::string> argv = {Binary(),
+  const std::string binary = Binary();
+  if (binary.empty()) {
+    qe::LogWarning("local server: no quibbly-server beside the game or on PATH; playing offline");
+    return false;
+  }
+  std::vector<std::string> argv = {binary,
                                    "--local",
                                    "--listen",
                                    u->HostHeader(),

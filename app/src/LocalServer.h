@@ -19,6 +19,7 @@ class LocalServer {
                      const std::filesystem::path& resources);
   // GET /healthz answered 200 within `seconds`.
   static bool Healthy(const std::string& url, double seconds);
-  // The server program: beside the game's build folder, else on PATH.
+  // The server program: beside the game's build folder, else on PATH; empty
+  // when there is none.
   static std::string Binary();
 };
