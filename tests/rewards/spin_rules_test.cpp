@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
+#include "progress/MomentCodec.h"
+#include "progress/StoredRanges.h"
+#include "rewards/ShareAndGetCoinsPopupRules.h"
 #include "rewards/SpinRules.h"
 
 using namespace std::chrono;
@@ -50,4 +54,24 @@ TEST(SpinRules, CountdownReadsHoursAndMinutes) {
 TEST(SpinRules, RemainingIsZeroOncePassed) {
   EXPECT_EQ(SpinRules::Remaining(kDue, kDue + seconds{3}), seconds{0});
   EXPECT_EQ(SpinRules::Remaining(kDue, kDue - seconds{90}), seconds{90});
+}
+
+// Stored moments of "0" (year 1) or past the year 2200 are read as the clock's
+// first or last moment, so the timer's arithmetic on them stays exact.
+TEST(SpinRules, StoredMomentsAtTheEndsOfTheClockGiveSaneTimers) {
+  Moment early, late;
+  ASSERT_TRUE(MomentCodec::Decode("0", early));
+  ASSERT_TRUE(MomentCodec::Decode("4611686018427387903", late));
+  const Moment now = kTen;
+  EXPECT_TRUE(SpinRules::BatchDue(early, now));
+  EXPECT_EQ(SpinRules::Remaining(early, now), seconds{0});
+  EXPECT_EQ(SpinRules::Countdown(early, now), "10:00");  // 1970-01-01 00:00 UTC to 2024-03-01 10:00
+  EXPECT_TRUE(SpinRules::BatchDue(late, now)) << "a day or more left: the clock was set back";
+  EXPECT_GT(SpinRules::Remaining(late, now), hours{24 * 365 * 170});
+  EXPECT_EQ(ShareAndGetCoinsPopupRules::WholeDaysApart(early, now),
+            duration_cast<hours>(now - sys_days{year{1970} / 1 / 1}).count() / 24);
+  EXPECT_TRUE(ShareAndGetCoinsPopupRules::TimerCheck(early, 10, now).show);
+  EXPECT_EQ(ShareAndGetCoinsPopupRules::TimerCheck(early, std::numeric_limits<int>::max(), now).count,
+            StoredRanges::kMaxCounter)
+      << "the share counter stops instead of wrapping";
 }
