@@ -16,7 +16,7 @@ namespace http = beast::http;
 namespace asio = boost::asio;
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ServerContext& ctx, HttpServer& server)
-    : stream_(std::move(socket)), ctx_(ctx), server_(server) {
+    : stream_(std::move(socket)), readTimer_(stream_.get_executor()), ctx_(ctx), server_(server) {
   beast::error_code ec;
   const auto endpoint = stream_.socket().remote_endpoint(ec);
   if (!ec) {
@@ -41,9 +41,22 @@ void HttpConnection::readHeader() {
   parser_->header_limit(kHeaderLimit);
   // The route's own limit is applied once the header names the route.
   parser_->body_limit(RouteTable::kLargestBodyLimit);
-  stream_.expires_after(kReadTimeout);
+  stream_.expires_never();  // the write timeout of the last answer
+  armReadTimer();
   http::async_read_header(stream_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+}
+
+void HttpConnection::armReadTimer() {
+  timedOut_ = false;
+  readTimer_.expires_after(kReadTimeout);
+  readTimer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    auto self = weak.lock();
+    if (ec || !self) return;
+    self->timedOut_ = true;
+    beast::error_code ignored;
+    self->stream_.socket().cancel(ignored);
+  });
 }
 
 void HttpConnection::onHeader(beast::error_code ec) {
@@ -57,7 +70,7 @@ void HttpConnection::onHeader(beast::error_code ec) {
 
   if (beast::websocket::is_upgrade(req)) {
     if (const UpgradeHook* hook = ctx_.upgrades.find(target.path)) {
-      stream_.expires_never();
+      readTimer_.cancel();
       closed_ = true;  // the stream now belongs to the hook
       (*hook)(std::move(stream_), parser_->release(), loopback_);
       return;
@@ -83,7 +96,7 @@ void HttpConnection::onBody(beast::error_code ec) {
 
 void HttpConnection::onReadError(beast::error_code ec) {
   const bool started = busy_ || parser_->got_some() || buffer_.size() > 0;
-  if (ec == beast::error::timeout && started)
+  if (timedOut_ && started)
     return send(HttpResponse::error(408, "request_timeout", "the request took too long to arrive"), true);
   if (ec == http::error::header_limit)
     return send(HttpResponse::error(431, "header_too_large", "the request header is larger than 8 KB"), true);
@@ -96,7 +109,7 @@ void HttpConnection::onReadError(beast::error_code ec) {
 }
 
 void HttpConnection::dispatch() {
-  stream_.expires_never();
+  readTimer_.cancel();
   auto req = parser_->release();
   auto request = std::make_shared<HttpRequest>();
   request->method = std::string(req.method_string());
@@ -176,6 +189,11 @@ void HttpConnection::close() {
   closed_ = true;
   beast::error_code ec;
   stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+  readTimer_.cancel();
+  if (server_.draining()) {  // shutting down: no time to linger
+    stream_.socket().close(ec);
+    return;
+  }
   // Read what the client still sends (a refused body) before closing: closing
   // with unread data resets the connection, and the client could lose the answer.
   stream_.expires_after(std::chrono::seconds(1));

@@ -29,23 +29,34 @@ pid_t ChildProcess::spawn(const std::vector<std::string>& argv, int stdinFd, int
   return pid;
 }
 
-int ChildProcess::wait(pid_t pid, std::chrono::milliseconds limit) {
+namespace {
+
+int decode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+std::optional<int> ChildProcess::tryWait(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   for (;;) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) break;
+    if (r == pid) return decode(status);
     if (r < 0) return -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return -WTERMSIG(status);
-  return -1;
+}
+
+int ChildProcess::wait(pid_t pid, std::chrono::milliseconds limit) {
+  if (auto status = tryWait(pid, limit)) return *status;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return decode(status);
 }
 
 int ChildProcess::run(const std::vector<std::string>& argv, const std::string& logPath,

@@ -92,6 +92,13 @@ int ServerProcess::stop(double* seconds) {
   return status;
 }
 
+std::optional<int> ServerProcess::waitForExit(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return std::nullopt;
+  const auto status = ChildProcess::tryWait(pid_, limit);
+  if (status) pid_ = -1;
+  return status;
+}
+
 void ServerProcess::kill9() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);

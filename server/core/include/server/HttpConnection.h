@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "server/HttpResponse.h"
 
@@ -43,9 +44,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void finish(HttpResponse response, const std::string& route, std::chrono::steady_clock::time_point started);
   void close();
   void discard();
+  // The request read timeout. Beast's own stream timeout closes the socket,
+  // which would leave no way to send the 408; this one only cancels the read.
+  void armReadTimer();
 
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
+  boost::asio::steady_timer readTimer_;
+  bool timedOut_ = false;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   ServerContext& ctx_;
   HttpServer& server_;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ChildProcess {
   // waitpid(pid) for at most `limit`, then SIGKILL and wait. Returns the exit
   // status, or -signal when it was killed.
   static int wait(pid_t pid, std::chrono::milliseconds limit);
+  // waitpid(pid) for at most `limit`; nullopt (and still running) after it.
+  static std::optional<int> tryWait(pid_t pid, std::chrono::milliseconds limit);
   // spawn + wait: a command's exit status.
   static int run(const std::vector<std::string>& argv, const std::string& logPath,
                  std::chrono::milliseconds limit = std::chrono::seconds(60));

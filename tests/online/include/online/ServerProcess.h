@@ -8,7 +8,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class ServerProcess {
   // SIGTERM and waitpid; returns the exit status (or -signal), and how long
   // the server took to exit.
   int stop(double* seconds = nullptr);
+  // Waits for the server to exit by itself; nullopt while it still runs.
+  std::optional<int> waitForExit(std::chrono::milliseconds limit);
   // SIGKILL and waitpid: a crash.
   void kill9();
   bool running() const { return pid_ > 0; }
