@@ -148,6 +148,22 @@ void AdminRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   admin("GET", "/admin/userdata", DbPool::Kind::Read, [](DbConnection& db, const HttpRequest& req) {
     return HttpResponse::ok(UserDataStore::read(db, accountOf(db, req.queryValue("playerId"))));
   });
+  // The wallet invariants over every account, for load runs: no negative
+  // balance, each balance equal to its ledger's sum, and the ledger's size.
+  admin("GET", "/admin/wallet/check", DbPool::Kind::Read, [](DbConnection& db, const HttpRequest&) {
+    const int64_t negative = db.query("select count(*) from wallet where balance < 0").front().i64(0);
+    const int64_t mismatched =
+        db.query("select count(*) from wallet w where w.balance <> (select coalesce(sum(l.delta), 0) "
+                 "from wallet_ledger l where l.account_id = w.account_id and l.currency = w.currency)")
+            .front()
+            .i64(0);
+    const int64_t accounts = db.query("select count(*) from wallet").front().i64(0);
+    json rows = json::object();
+    for (const DbRow& r : db.query("select reason, count(*) from wallet_ledger group by reason"))
+      rows[r.str(0)] = r.i64(1);
+    return HttpResponse::ok(
+        {{"accounts", accounts}, {"negativeBalances", negative}, {"ledgerMismatches", mismatched}, {"ledgerRows", rows}});
+  });
   // {count, balance, prefix}: accounts with sessions, for load runs.
   admin("POST", "/admin/accounts", DbPool::Kind::Write, [&ctx](DbConnection& db, const HttpRequest& req) {
     return HttpResponse::ok(bulkAccounts(ctx, db, parseJsonObject(req.body)));

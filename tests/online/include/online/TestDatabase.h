@@ -16,6 +16,8 @@ class TestDatabase {
   // The --db value; empty means the server's own SQLite file.
   const std::string& url() const { return url_; }
   bool postgres() const { return pg_ != nullptr; }
+  // The PostgreSQL cluster's folder (data/ holds postmaster.pid); empty for SQLite.
+  std::string postgresDir() const { return pg_ ? pg_->dir() : std::string(); }
   // False when the engine cannot run on this machine (PostgreSQL missing).
   static bool available(const std::string& engine);
 

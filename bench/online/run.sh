@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Backend load runs: quibbly-server (and PostgreSQL) pinned to cores 0,1, an
+# open-loop generator on the other cores at 1000 operations/s for 60 s, then a
+# saturation ramp. Prints one JSON report per engine.
+# Usage: bench/online/run.sh BUILD_DIR
+set -u
+build="${1:?usage: bench/online/run.sh BUILD_DIR}"
+load="$build/bench/online/backend/online_backend_load"
+[[ -x "$load" ]] || { echo "build $load first" >&2; exit 1; }
+status=0
+for engine in postgresql sqlite; do
+  echo "== backend load on $engine"
+  "$load" --engine "$engine" --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
+done
+exit $status
