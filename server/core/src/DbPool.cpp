@@ -21,9 +21,9 @@ DbPool::DbPool(std::string url, int workers, Metrics* metrics) : url_(std::move(
   first.reset();
   const bool sqlite = dialect_ == DbDialect::Sqlite;
   const int writers = sqlite ? 1 : std::max(1, workers);
-  for (int i = 0; i < writers; ++i) threads_.emplace_back([this] { work(writes_); });
+  for (int i = 0; i < writers; ++i) threads_.emplace_back([this, sqlite] { work(writes_, sqlite); });
   if (sqlite)
-    for (int i = 0; i < std::max(1, workers); ++i) threads_.emplace_back([this] { work(reads_); });
+    for (int i = 0; i < std::max(1, workers); ++i) threads_.emplace_back([this] { work(reads_, false); });
 }
 
 DbPool::~DbPool() { shutdown(); }
@@ -45,34 +45,53 @@ void DbPool::shutdown() {
   threads_.clear();
 }
 
-void DbPool::work(Queue& queue) {
+void DbPool::work(Queue& queue, bool groupCommit) {
   std::unique_ptr<DbConnection> db;
+  std::vector<Queued> items;
   for (;;) {
-    Queued item;
+    items.clear();
     {
       std::unique_lock lock(queue.mutex);
       queue.ready.wait(lock, [&] { return stopping_ || !queue.jobs.empty(); });
       if (queue.jobs.empty()) return;  // stopping, and nothing left
-      item = std::move(queue.jobs.front());
-      queue.jobs.pop_front();
+      // What is queued now goes together; nothing waits for more to arrive.
+      const size_t take = groupCommit ? std::min(queue.jobs.size(), kMaxBatch) : 1;
+      for (size_t i = 0; i < take; ++i) {
+        items.push_back(std::move(queue.jobs.front()));
+        queue.jobs.pop_front();
+      }
     }
-    const auto waited = std::chrono::steady_clock::now() - item.queuedAt;
-    if (metrics_) metrics_->observeDbWait(std::chrono::duration<double>(waited).count());
-    if (waited > waitLimit) {
-      item.job(nullptr, "the database is busy");
-      continue;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Queued*> due;
+    for (Queued& item : items) {
+      const auto waited = now - item.queuedAt;
+      if (metrics_) metrics_->observeDbWait(std::chrono::duration<double>(waited).count());
+      if (waited > waitLimit)
+        item.job(nullptr, "the database is busy");
+      else
+        due.push_back(&item);
     }
+    if (due.empty()) continue;
     if (!db || !db->healthy()) {
       try {
         db = open(url_);
       } catch (const std::exception& e) {
         db.reset();
         std::cerr << "quibbly-server: database: " << e.what() << "\n";
-        item.job(nullptr, "the database is unavailable");
+        for (Queued* item : due) item->job(nullptr, "the database is unavailable");
         continue;
       }
     }
-    item.job(db.get(), nullptr);
+    auto* sqlite = groupCommit && due.size() > 1 ? dynamic_cast<SqliteConnection*>(db.get()) : nullptr;
+    if (sqlite) {
+      try {
+        sqlite->beginBatch();
+      } catch (const std::exception& e) {
+        sqlite = nullptr;  // run them one by one
+      }
+    }
+    for (Queued* item : due) item->job(db.get(), nullptr);
+    if (sqlite) sqlite->endBatch();
   }
 }
 

@@ -31,7 +31,13 @@ void RequestRunner::run(DbPool::Kind kind, Reply reply, DbWork work) {
   ctx_.db->submit(kind, [reply = std::move(reply), work = std::move(work)](DbConnection* db,
                                                                           const char* unavailable) {
     if (db == nullptr) return reply(HttpResponse::error(503, "unavailable", unavailable));
-    reply(guard([&] { return work(*db); }));
+    HttpResponse response = guard([&] { return work(*db); });
+    db->afterCommit([reply, response = std::move(response)](bool committed) mutable {
+      if (committed)
+        reply(std::move(response));
+      else
+        reply(HttpResponse::error(503, "unavailable", "the database could not store the change"));
+    });
   });
 }
 

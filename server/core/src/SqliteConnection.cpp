@@ -116,10 +116,66 @@ void SqliteConnection::script(std::string_view sql) {
   }
 }
 
-void SqliteConnection::begin(bool write) { script(write ? "begin immediate" : "begin"); }
-void SqliteConnection::commit() { script("commit"); }
+void SqliteConnection::begin(bool write) {
+  if (batch_) {
+    if (sqlite3_get_autocommit(db_)) batchBroken_ = true;  // SQLite rolled the batch back
+    script(batchBroken_ ? "begin immediate" : "savepoint job");
+    inSavepoint_ = !batchBroken_;
+    return;
+  }
+  script(write ? "begin immediate" : "begin");
+}
+
+void SqliteConnection::commit() {
+  if (inSavepoint_) {
+    inSavepoint_ = false;
+    script("release job");
+    return;
+  }
+  script("commit");
+}
+
 void SqliteConnection::rollback() {
+  if (inSavepoint_) {
+    inSavepoint_ = false;
+    if (!sqlite3_get_autocommit(db_)) script("rollback to job; release job");
+    return;
+  }
   if (!sqlite3_get_autocommit(db_)) script("rollback");
+}
+
+void SqliteConnection::afterCommit(std::function<void(bool committed)> fn) {
+  if (batch_)
+    pending_.push_back(std::move(fn));
+  else
+    fn(true);
+}
+
+void SqliteConnection::beginBatch() {
+  script("begin immediate");
+  batch_ = true;
+  batchBroken_ = false;
+}
+
+void SqliteConnection::endBatch() {
+  batch_ = false;
+  bool committed = !batchBroken_ && !sqlite3_get_autocommit(db_);
+  if (committed) {
+    try {
+      script("commit");
+    } catch (const std::exception&) {
+      committed = false;
+    }
+  }
+  if (!committed && !sqlite3_get_autocommit(db_)) {
+    try {
+      script("rollback");
+    } catch (const std::exception&) {
+    }
+  }
+  std::vector<std::function<void(bool)>> callbacks;
+  callbacks.swap(pending_);
+  for (auto& fn : callbacks) fn(committed);
 }
 
 }  // namespace qs

@@ -4,6 +4,7 @@
 // CHECK work on both. Times are bigint milliseconds of the server clock.
 #include "server/DbRow.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ class DbConnection {
 
   // False after the connection broke; the pool opens a new one.
   virtual bool healthy() const = 0;
+
+  // Runs `fn` once what the current job wrote is durable: at once, or, while
+  // the pool commits several jobs together, after that commit (false when it
+  // failed and nothing of the job was kept). Answers go out through this, so
+  // a client never hears of a write before it is on disk.
+  virtual void afterCommit(std::function<void(bool committed)> fn) { fn(true); }
 };
 
 }  // namespace qs

@@ -44,6 +44,8 @@ class DbPool {
   static std::unique_ptr<DbConnection> open(const std::string& url);
 
   std::chrono::milliseconds waitLimit{2000};
+  // The most write jobs the SQLite writer commits together.
+  static constexpr size_t kMaxBatch = 64;
 
  private:
   struct Queued {
@@ -55,7 +57,7 @@ class DbPool {
     std::condition_variable ready;
     std::deque<Queued> jobs;
   };
-  void work(Queue& queue);
+  void work(Queue& queue, bool groupCommit);
 
   std::string url_;
   DbDialect dialect_;

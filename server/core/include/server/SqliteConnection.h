@@ -5,7 +5,9 @@
 #include "server/DbConnection.h"
 
 #include <string>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,6 +28,14 @@ class SqliteConnection : public DbConnection {
   void commit() override;
   void rollback() override;
   bool healthy() const override { return db_ != nullptr; }
+  void afterCommit(std::function<void(bool committed)> fn) override;
+
+  // Group commit: the jobs run between beginBatch and endBatch share one
+  // transaction (each job's own transaction becomes a savepoint in it), so a
+  // burst of writes costs one sync of the log instead of one each. endBatch
+  // commits and then runs the jobs' afterCommit callbacks.
+  void beginBatch();
+  void endBatch();
 
  private:
   sqlite3_stmt* prepare(std::string_view sql);
@@ -33,6 +43,10 @@ class SqliteConnection : public DbConnection {
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  bool batch_ = false;
+  bool batchBroken_ = false;  // the shared transaction ended under a job (an I/O error)
+  bool inSavepoint_ = false;
+  std::vector<std::function<void(bool)>> pending_;
 };
 
 }  // namespace qs
