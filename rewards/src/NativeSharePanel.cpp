@@ -34,7 +34,7 @@ void NativeSharePanel::Show(const NativeShareWrapper::Request& request) {
   if (saveButton) saveButton->SetActive(picture);
   if (card) card->rect.sizeDelta.y = picture ? pictureHeight : textHeight;
   if (content) content->rect.anchoredPosition.y = picture ? 0 : -contentShift;
-  if (pictureText) pictureText->text = picture ? "Saved as \"" + request.picture.filename().string() + "\"" : "";
+  if (pictureText) pictureText->text = picture ? "Your screen, ready to share" : "";
   if (shareImage) {
     shareImage->texture = picture ? "file:" + std::filesystem::absolute(request.picture).string() : "";
     if (qe::Node* placeholder = shareImage->node()->Find("placeholder")) placeholder->SetActive(!picture);

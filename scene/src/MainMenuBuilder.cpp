@@ -29,8 +29,9 @@ const char* kTitleTiles[] = {"EmojisNew/thinking_face", "EmojisNew/light_bulb", 
 void AddTitle(qe::Scene& scene, qe::Node* menu) {
   qe::Node* title = ui::Box(menu, "title", {0, 420}, {660, 170});
   ui::AddLabel(title, "Quibbly", 136)->outline = {0.1f, 0.05f, 0.3f, 0.45f};
+  // Deep ink on the pale sky: 6.4:1.
   ui::AddLabel(ui::Box(menu, "subtitle", {0, 318}, {640, 60}), "Spell it with emoji", 42,
-               qe::Color{1, 0.93f, 0.7f, 1}, "Fonts/Lato-Bold");
+               qe::Color::Hex(0x3B2A8A));
   qe::Node* row = ui::Box(menu, "tiles", {0, 170}, {620, 150});
   for (int i = 0; i < 4; ++i) {
     qe::Node* slot = ui::Box(row, "tile" + std::to_string(i), {-231.f + i * 154.f, 0}, {132, 132});

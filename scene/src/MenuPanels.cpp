@@ -1,5 +1,7 @@
 #include "MenuPanels.h"
 
+#include <cstdlib>
+
 #include "MenuWidgets.h"
 #include "engine/Node.h"
 #include "engine/ui/Button.h"
@@ -9,11 +11,29 @@
 #include "scene/UiFactory.h"
 #include "screens/CreditPanel.h"
 #include "screens/MainMenu.h"
+#include "services/GameConfig.h"
 
 namespace {
 
 const qe::Color kInk = qe::Color::Hex(0x4B3F9E);
 constexpr float kCreditsHeight = 1534;  // the text's content; its top shows first
+
+// How tall the credits text stands: its lines at their sizes (a line that opens
+// a size run takes that size), the way the label lays them out, plus its margin.
+float CreditsHeight(const std::string& text, int baseSize, float lineSpacing) {
+  float h = 20;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    int size = baseSize;
+    if (line.rfind("<size=", 0) == 0) size = std::atoi(line.c_str() + 6);
+    h += float(size) * lineSpacing;
+    start = end + 1;
+  }
+  return h;
+}
 
 qe::Node* CreditScroll(qe::Node* card) {
   qe::Node* view = ui::Box(card, "creditScroll", {0, -50}, {600, 900});
@@ -45,6 +65,10 @@ qe::Node* BuildCreditPanel(qe::Node* canvas) {
   text->rect.sizeDelta = {-20, -20};
   credits->creditText = ui::AddLabel(text, "", 26, kInk, "Fonts/Lato-Bold");
   credits->creditText->alignment = qe::Text::Align::UpperCenter;
+  // The list scrolls as far as the text goes, and no further.
+  const std::string sample = CreditPanel::CreditsText("0.0.0", GameConfig::Get().supportEmail());
+  if (qe::Node* content = credits->contentTrans->parent())
+    content->rect.sizeDelta.y = CreditsHeight(sample, credits->creditText->fontSize, credits->creditText->lineSpacing);
   menu::CloseButton(card, "closeButton", {290, 520})->AddListener([credits] { credits->OnClose(); });
   return panel;
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "MenuWidgets.h"
 #include "scene/UiFactory.h"
 
 namespace popups {
@@ -29,9 +30,9 @@ Card BuildCard(qe::Node* canvas, const std::string& name, qe::Vec2 size) {
   c.card = AddCardBody(c.popup, size);
   c.title = AddText(c.card, "popupTitleText", {0, size.y / 2 - 80}, {size.x - 120, 76}, 54,
                     qe::Color::Hex(kTitleColor));
+  c.title->font = kTitleFont;
   c.title->bestFit = true;
-  c.close = ui::AddButton(c.card, "closeButton", {size.x / 2 - 46, size.y / 2 - 46}, {78, 78},
-                          "Art/UI/button_red", "X", 40);
+  c.close = menu::CloseButton(c.card, "closeButton", {size.x / 2 - 46, size.y / 2 - 46});
   return c;
 }
 

@@ -15,6 +15,9 @@ class Text;
 namespace popups {
 
 constexpr unsigned kTitleColor = 0x4B3F9E;
+// One face per role across the game: titles, button labels and figures in the
+// rounded display face, messages in the text face.
+constexpr const char* kTitleFont = "Fonts/Quicksand-Bold";
 constexpr unsigned kTextColor = 0x5B5490;
 
 struct Card {

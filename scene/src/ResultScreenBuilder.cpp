@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "scene/UiFactory.h"
 #include "screens/GameOver.h"
@@ -15,7 +16,9 @@ namespace {
 
 const qe::Color kInk = qe::Color::Hex(0x4B3F9E);
 const qe::Color kSoftInk = qe::Color::Hex(0x7A70B8);
-const qe::Color kGold = qe::Color::Hex(0xF5A623);
+// Gold deep enough to read on the white card (3.6:1) and on the coin pill.
+const qe::Color kGold = qe::Color::Hex(0xC46A00);
+const qe::Color kCoinInk = qe::Color::Hex(0xA0650A);
 
 qe::Image* Sliced(qe::Image* img, float border) {
   img->type = qe::Image::Type::Sliced;
@@ -57,8 +60,12 @@ void BuildTexts(GameOver* go, qe::Node* card) {
   // On the ribbon's face, above its lip.
   go->levelText = ui::AddLabel(ui::Box(card->Find("ribbon"), "levelText", {0, 6}, {420, 80}), "LEVEL 1", 48);
   go->levelText->outline = {0, 0, 0, 0.3f};
-  go->appreciateText = ui::AddLabel(ui::Box(card, "appreciateText", {0, 55}, {580, 120}), "GREAT", 92, kGold,
-                                    "Fonts/Lato-Bold");
+  // The praise grows in from a large scale behind the stars, clipped to the
+  // card's face so it never covers the screen around the card.
+  qe::Node* clip = ui::Box(card, "praiseClip", {0, 0}, {600, 860});
+  clip->AddComponent<qe::ScrollRect>()->interactable = false;
+  if (qe::Node* stars = card->Find("stars")) clip->SetSiblingIndex(stars->siblingIndex());
+  go->appreciateText = ui::AddLabel(ui::Box(clip, "appreciateText", {0, 55}, {580, 120}), "GREAT", 92, kGold);
   go->appreciateText->outline = {0.45f, 0.2f, 0, 0.45f};
   go->appreciateText->wrap = false;
   qe::Node* time = ui::Box(card, "timeRow", {0, -40}, {420, 60});
@@ -73,9 +80,9 @@ void BuildCoinRow(GameOver* go, qe::Node* card) {
   qe::Node* coin = ui::Box(pill, "coinImage", {-62, 0}, {80, 80});
   ui::AddImage(coin, "Art/UI/coin")->preserveAspect = true;
   go->coinImage = coin;
-  auto* plus = ui::AddLabel(ui::Box(pill, "plus", {5, 2}, {34, 70}), "+", 52, kGold, "Fonts/Lato-Bold");
+  auto* plus = ui::AddLabel(ui::Box(pill, "plus", {5, 2}, {34, 70}), "+", 52, kCoinInk);
   plus->outline = {0.45f, 0.2f, 0, 0.35f};
-  go->coinsText = ui::AddLabel(ui::Box(pill, "coinsText", {67, 0}, {90, 80}), "0", 60, kGold, "Fonts/Lato-Bold");
+  go->coinsText = ui::AddLabel(ui::Box(pill, "coinsText", {67, 0}, {90, 80}), "0", 60, kCoinInk);
   go->coinsText->alignment = qe::Text::Align::MiddleLeft;
   go->coinsText->outline = {0.45f, 0.2f, 0, 0.35f};
 }

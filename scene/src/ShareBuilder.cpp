@@ -88,7 +88,10 @@ NativeSharePanel* BuildShareSheet(qe::Node* canvas) {
   c.card->rect.anchoredPosition.y = -40;
   p->card = c.card;
   p->content = ui::Panel(c.card, "content");
-  p->shareText = popups::AddText(p->content, "shareText", {0, 0}, {560, 150}, 34);
+  // Readable at any length: the link breaks across lines rather than shrinking the text.
+  p->shareText = popups::AddText(p->content, "shareText", {0, 0}, {560, 150}, 30);
+  p->shareText->minSize = 24;
+  p->shareText->breakLongWords = true;
   Pin(p->shareText->node(), false, 340);
   BuildShareButtons(p, p->content);
   return p;
@@ -105,13 +108,14 @@ void BuildCoinsOffer(qe::Node* canvas) {
   ui::AddImage(pic, "EmojisNew/megaphone")->preserveAspect = true;
   qe::Node* bag = ui::Box(pic, "reward", {95, -70}, {110, 110});
   ui::AddImage(bag, "EmojisNew/money_bag")->preserveAspect = true;
-  qe::Text* text = popups::AddText(c.card, "popupText", {0, -55}, {570, 130}, 38);
-  text->text = "Enjoying Quibbly? Tell your friends\nand get " + std::to_string(ShareAndGetCoinsPopup::kShareReward) +
-               " free coins!";
+  qe::Text* text = popups::AddText(c.card, "popupText", {0, -55}, {570, 140}, 38);
+  // Broken by hand into lines of even length: no word is left alone on a line.
+  text->text = "Enjoying Quibbly?\nTell your friends and get\n" +
+               std::to_string(ShareAndGetCoinsPopup::kShareReward) + " free coins!";
   qe::Node* badge = ui::Box(c.card, "coinBadge", {0, -175}, {220, 76});
   ui::AddImage(ui::Box(badge, "coin", {-60, 0}, {64, 64}), "Art/UI/coin")->preserveAspect = true;
   ui::AddLabel(ui::Box(badge, "coinText", {30, 0}, {120, 70}),
-               "+" + std::to_string(ShareAndGetCoinsPopup::kShareReward), 52, qe::Color::Hex(0xF5A623));
+               "+" + std::to_string(ShareAndGetCoinsPopup::kShareReward), 52, qe::Color::Hex(0xA0650A));
   offer->shareButton = popups::AddCardButton(c.card, "shareButton", {140, -310}, "Art/UI/button_green", "Share");
   offer->shareButton->AddListener([offer] { offer->OnShareForCoins(); });
   qe::Button* later = popups::AddCardButton(c.card, "laterButton", {-140, -310}, "Art/UI/button_red", "Later");

@@ -2,6 +2,7 @@
 // free-help pointer box) and the settings panel.
 #include <string>
 
+#include "MenuWidgets.h"
 #include "ScreenBuilders.h"
 #include "engine/AnimationClip.h"
 #include "engine/AnimationPlayer.h"
@@ -244,7 +245,7 @@ qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources&)
   qe::Button* rate = SettingsButton(card, "rateButton", 40, "Art/UI/button_orange", "glowing_star", "Rate Us");
   qe::Button* feedback = SettingsButton(card, "feedbackButton", -90, "Art/UI/button_purple", "envelope", "Feedback");
   qe::Button* credits = SettingsButton(card, "creditsButton", -220, "Art/UI/button_green", "scroll", "Credits");
-  qe::Button* close = ui::AddButton(card, "closeButton", {246, 316}, {96, 96}, "Art/UI/button_red", "X", 48);
+  qe::Button* close = menu::CloseButton(card, "closeButton", {246, 316});
   rate->AddListener([sp] { sp->OnRateApp(); });
   feedback->AddListener([sp] { sp->OnFeedBack(); });
   credits->AddListener([sp] { sp->OnCredit(); });

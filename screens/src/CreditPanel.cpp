@@ -10,9 +10,12 @@
 
 namespace {
 
+// A role stands out from its people: a larger line above them.
+std::string Role(const std::string& role) { return "<size=32>" + role + "</size>\n"; }
+
 // A role and its people, one per line, then a blank line.
 std::string Group(const std::string& role, std::initializer_list<const char*> names) {
-  std::string s = role + "\n";
+  std::string s = Role(role);
   for (const char* n : names) s += std::string(n) + "\n";
   return s + "\n";
 }
@@ -23,10 +26,10 @@ std::string CreditPanel::CreditsText(const std::string& version, const std::stri
   std::string text = "<size=45>Pebblebright Games</size>\n\n";
   text += Group("Founder & CEO", {"Maren Holloway"});
   text += Group("Game Design & Product Director", {"Tobias Arkwright"});
-  text += "Lead Developers\nPriya Castellan\nJonas Wilder\n\nDeveloper\nElif Moreau\nKai Brennan\n";
-  text += "\n\nQuality Assurance\nRosa Lindqvist\n\nArt\nNadia Fenwick\nOwen Tarrant\n";
+  text += Role("Lead Developers") + "Priya Castellan\nJonas Wilder\n\n" + Role("Developer") + "Elif Moreau\nKai Brennan\n";
+  text += "\n\n" + Role("Quality Assurance") + "Rosa Lindqvist\n\n" + Role("Art") + "Nadia Fenwick\nOwen Tarrant\n";
   text += "Emoji art: Noto Color Emoji\n\n";
-  text += "Audio\nsounds.pebblebright.example\nmusic.pebblebright.example\nstudio.pebblebright.example/audio\n\n";
+  text += Role("Audio") + "sounds.pebblebright.example\nmusic.pebblebright.example\nstudio.pebblebright.example/audio\n\n";
   text += "Quibbly, copyright Pebblebright Games.\nAll rights reserved.\n\nVersion ";
   text += version;
   text += "\n\nWe hope you are having fun playing Quibbly.\nFor any feedback / queries / suggestions please\n"

@@ -10,6 +10,15 @@ PopupYesNo* PopupYesNo::instance = nullptr;
 
 void PopupYesNo::Awake() { instance = this; }
 
+void PopupYesNo::PlaceYes(bool alone) {
+  if (!yesButton) return;
+  if (!pairedYesKnown_) {  // the scene's place, before any showing moved it
+    pairedYesX_ = yesButton->node()->rect.anchoredPosition.x;
+    pairedYesKnown_ = true;
+  }
+  yesButton->node()->rect.anchoredPosition.x = alone ? 0 : pairedYesX_;
+}
+
 void PopupYesNo::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -45,6 +54,7 @@ void PopupYesNo::setPopUpOk(const std::string& titleText, const std::string& des
   SetLook(false);
   Fill(titleText, description, std::move(yesAction), textHeight, yesLabel, closeEnable);
   if (noButton) noButton->node()->SetActive(false);
+  PlaceYes(true);
   popup::PlayPopupSound();
 }
 
@@ -57,6 +67,7 @@ void PopupYesNo::setPopUp(const std::string& titleText, const std::string& descr
     noButton->node()->SetActive(true);
     popup::Rewire(noButton, {std::move(noAction), [this] { ClosePanel(); }});
   }
+  PlaceYes(false);
   popup::PlayPopupSound();
 }
 

@@ -213,7 +213,7 @@ TEST_F(Menus, BackKeyOnTheStageListReturnsToTheMainMenu) {
 
 TEST(CreditsText, HasTheHeadingVersionLineAndContact) {
   const std::string text = CreditPanel::CreditsText("2.4.1", "help@example.test");
-  EXPECT_EQ(text.rfind("<size=45>Pebblebright Games</size>\n\nFounder & CEO\n", 0), 0u);
+  EXPECT_EQ(text.rfind("<size=45>Pebblebright Games</size>\n\n<size=32>Founder & CEO</size>\n", 0), 0u);
   EXPECT_NE(text.find("\n\nVersion 2.4.1\n\nWe hope you are having fun playing Quibbly.\n"), std::string::npos);
   const std::string end = "write to us: help@example.test";
   EXPECT_EQ(text.substr(text.size() - end.size()), end);

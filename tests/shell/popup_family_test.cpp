@@ -58,6 +58,20 @@ TEST_F(PopupFamily, NoticeHidesTheNoButtonOfTheQuestionBefore) {
   EXPECT_FALSE(p->popup->activeSelf());
 }
 
+TEST_F(PopupFamily, ANoticesLoneButtonIsCentredAndAQuestionsSitsBesideNo) {
+  PopupYesNo* p = PopupYesNo::instance;
+  auto centreX = [](qe::Button* b) { return b->node()->CanvasRect().Center().x; };
+  const float cardX = p->popupTitleText->node()->parent()->CanvasRect().Center().x;
+  // Notice first, question, then a notice again: each showing puts the button back.
+  p->setPopUpOk("Rate us", "Please rate.", nullptr, 240, "Rate", true);
+  EXPECT_NEAR(centreX(p->yesButton), cardX, 0.5f);
+  p->setPopUp("Question", "Sure?", nullptr, nullptr, 150, "Yes", false, false);
+  qe::Rect yes = p->yesButton->node()->CanvasRect(), no = p->noButton->node()->CanvasRect();
+  EXPECT_TRUE(yes.x >= no.x + no.w || no.x >= yes.x + yes.w) << "yes and no side by side, apart";
+  p->setPopUpOk("Notice", "Done.", nullptr, 150, "OK", true);
+  EXPECT_NEAR(centreX(p->yesButton), cardX, 0.5f);
+}
+
 TEST_F(PopupFamily, PictureTextsAreWhiteOnColourAndBlackOnWhite) {
   struct Case {
     qe::Color bg;

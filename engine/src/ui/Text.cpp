@@ -96,6 +96,30 @@ std::vector<Text::Line> Text::Layout(RenderDevice& device, int baseSize, float m
       size_t sp = piece.utf8.find(' ', start);
       size_t end = sp == std::string::npos ? piece.utf8.size() : sp + 1;
       std::string word = piece.utf8.substr(start, end - start);
+      std::string bare = word;
+      while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+      if (breakLongWords && maxWidth > 0 && wrap && measure(bare, piece.size).x > maxWidth + 0.5f) {
+        // As many whole characters as fit go on this line; the rest is handled next round.
+        size_t cut = 0, next = 0;
+        const float room = lines.back().runs.empty() ? maxWidth : 0;
+        while (next < word.size()) {
+          size_t n = next + 1;
+          while (n < word.size() && (static_cast<unsigned char>(word[n]) & 0xC0) == 0x80) ++n;
+          if (measure(word.substr(0, n), piece.size).x > room + 0.5f) break;
+          cut = next = n;
+        }
+        if (cut == 0) {
+          if (!lines.back().runs.empty()) {
+            lines.emplace_back();
+            continue;
+          }
+          while (cut < word.size() && (cut == 0 || (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)) ++cut;
+        }
+        addRun(word.substr(0, cut), piece.size);
+        lines.emplace_back();
+        start += cut;
+        continue;
+      }
       if (maxWidth > 0 && wrap && !lines.back().runs.empty()) {
         std::string trimmed = word;
         while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
@@ -145,7 +169,19 @@ void Text::Draw(RenderDevice& device) {
   float top = row == 0 ? r.y + r.h : row == 1 ? r.y + (r.h + total) / 2 : r.y + total;
   Affine m = node()->LocalToCanvas();
   for (auto& line : lines) {
-    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - line.width) / 2 : r.x + r.w - line.width;
+    // Centred lines centre what shows: blanks at either end take no part.
+    float lead = 0, trail = 0;
+    if (col == 1 && !line.runs.empty()) {
+      const Run& first = line.runs.front();
+      const Run& last = line.runs.back();
+      size_t a = first.utf8.find_first_not_of(' ');
+      if (a != 0 && a != std::string::npos)
+        lead = device.MeasureText({font, first.size}, first.utf8.substr(0, a)).x;
+      size_t z = last.utf8.find_last_not_of(' ');
+      if (z != std::string::npos && z + 1 < last.utf8.size())
+        trail = device.MeasureText({font, last.size}, last.utf8.substr(z + 1)).x;
+    }
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - (line.width - lead - trail)) / 2 - lead : r.x + r.w - line.width;
     float lineBottom = top - line.height;
     for (auto& run : line.runs) {
       Vec2 sz = device.MeasureText({font, run.size}, run.utf8);

@@ -41,6 +41,11 @@ class PopupYesNo : public qe::Component {
 
  private:
   void SetLook(bool quitLook);
+  // A notice's lone yes button stands centred; a question's keeps its place
+  // beside the no button (as laid out in the scene, taken at the first showing).
+  void PlaceYes(bool alone);
+  float pairedYesX_ = 0;
+  bool pairedYesKnown_ = false;
   void Fill(const std::string& titleText, const std::string& description, Action yesAction, int textHeight,
             const std::string& yesLabel, bool closeEnable);
   qe::Text* NoLabel() const;

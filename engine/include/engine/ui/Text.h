@@ -24,6 +24,9 @@ class Text : public Cloneable<Text, Graphic> {
   bool bestFit = false;
   int minSize = 10;
   float lineSpacing = 1.1f;
+  // A word wider than the whole line (a link) is broken between characters
+  // instead of running past the edge or shrinking the text.
+  bool breakLongWords = false;
   Color outline = Color::Clear();  // drawn as a soft shadow offset when alpha > 0
 
   Text() { raycastTarget = false; }
