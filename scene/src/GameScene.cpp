@@ -40,6 +40,14 @@ FallingAnimation* BuildBurst(qe::Node* canvas) {
   return fall;
 }
 
+// Backgrounds keep their shape on any window: cropped to fill, never stretched.
+void CropBackgrounds(qe::Node* n) {
+  for (auto& c : n->components())
+    if (auto* img = dynamic_cast<qe::Image*>(c.get()); img && img->sprite.rfind("Art/Backgrounds/", 0) == 0)
+      img->cropToFill = true;
+  for (auto& ch : n->children()) CropBackgrounds(ch.get());
+}
+
 // Every full-window panel ends above the banner while it shows.
 void KeepClearOfBanner(qe::Node* canvas, qe::Node* banner) {
   SafeArea::banner = banner;
@@ -124,6 +132,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildSharePanel(scene, canvas, resources);
   mm->header = BuildPopups(scene, canvas, resources);
   KeepClearOfBanner(canvas, BuildAds(scene, canvas, resources));
+  CropBackgrounds(canvas);
   WireMenuManager(mm, gm);
   BuildMultiplayer(scene, canvas, resources, mm, gm);
   controller->SetActive(true);

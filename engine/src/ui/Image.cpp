@@ -42,6 +42,18 @@ void Image::Draw(RenderDevice& device) {
     return;
   }
   Rect src{0, 0, float(tex.width), float(tex.height)};
+  if (cropToFill && type == Type::Simple && q.local.w > 0 && q.local.h > 0) {
+    const float want = q.local.w / q.local.h;
+    if (src.w / src.h > want) {
+      const float w = src.h * want;
+      src.x = (src.w - w) / 2;
+      src.w = w;
+    } else {
+      const float h = src.w / want;
+      src.y = (src.h - h) / 2;
+      src.h = h;
+    }
+  }
   if (type == Type::Filled) {
     float f = std::clamp(fillAmount, 0.f, 1.f);
     if (f <= 0) return;

@@ -21,6 +21,9 @@ class Image : public Cloneable<Image, Graphic> {
   float fillAmount = 1;
   FillOrigin fillOrigin = FillOrigin::Left;
   bool preserveAspect = false;
+  // A simple picture fills its rectangle without stretching: the middle part
+  // of the picture with the rectangle's shape shows, the rest is cut off.
+  bool cropToFill = false;
 
   void Draw(RenderDevice& device) override;
 
