@@ -8,8 +8,9 @@ build="${1:?usage: bench/online/run.sh BUILD_DIR}"
 load="$build/bench/online/backend/online_backend_load"
 [[ -x "$load" ]] || { echo "build $load first" >&2; exit 1; }
 status=0
-for engine in postgresql sqlite; do
-  echo "== backend load on $engine"
-  "$load" --engine "$engine" --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
-done
+# PostgreSQL gets 16 connections: with fsync on, more commits in flight share each sync.
+echo "== backend load on postgresql"
+"$load" --engine postgresql --db-pool 16 --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
+echo "== backend load on sqlite"
+"$load" --engine sqlite --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
 exit $status

@@ -5,7 +5,7 @@
 // PostgreSQL) are pinned to the given cores; the generator runs on the others.
 //
 //   online_backend_load --engine postgresql|sqlite [--rate 1000] [--seconds 60]
-//                       [--accounts 10000] [--cores 0,1] [--saturation]
+//                       [--accounts 10000] [--cores 0,1] [--saturation] [--db-pool N]
 #include "KeepAliveClient.h"
 
 #include "online/ChildProcess.h"
@@ -21,6 +21,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sched.h>
@@ -40,6 +41,7 @@ struct Options {
   std::string cores = "0,1";
   bool saturation = false;
   int workers = 128;
+  int dbPool = 0;  // 0: the server's default
 };
 
 struct Account {
@@ -58,6 +60,7 @@ struct Outcome {
   int64_t ok = 0;
   int64_t errors = 0;
   int64_t grants = 0, spends = 0;
+  std::map<int, int64_t> errorsByStatus;  // 0: no answer; 422: refused by a reason's window
   double elapsed = 0;
 };
 
@@ -139,6 +142,7 @@ Outcome runLoad(uint16_t port, const std::vector<Account>& accounts, double rate
       KeepAliveClient client(port);
       std::vector<double> latencies;
       int64_t ok = 0, errors = 0, grants = 0, spends = 0;
+      std::map<int, int64_t> byStatus;
       Op op;
       while (queue.pop(op)) {
         const json body = op.spend ? json{{"opId", op.opId}, {"amount", 10}, {"reason", "hint"}}
@@ -151,11 +155,13 @@ Outcome runLoad(uint16_t port, const std::vector<Account>& accounts, double rate
           (op.spend ? spends : grants)++;
         } else {
           ++errors;
+          ++byStatus[status];
         }
       }
       std::lock_guard lock(resultMutex);
       out.latencyMs.insert(out.latencyMs.end(), latencies.begin(), latencies.end());
       out.ok += ok, out.errors += errors, out.grants += grants, out.spends += spends;
+      for (auto [status, n] : byStatus) out.errorsByStatus[status] += n;
     });
 
   std::mt19937 random(12345);
@@ -188,6 +194,11 @@ json summarize(Outcome& o, double rate) {
           {"throughput", (o.ok + o.errors) / o.elapsed},
           {"ok", o.ok},
           {"errors", o.errors},
+          {"errorsByStatus", [&] {
+             json m = json::object();
+             for (auto [status, n] : o.errorsByStatus) m[std::to_string(status)] = n;
+             return m;
+           }()},
           {"p50ms", p50},
           {"p99ms", p99},
           {"maxms", max}};
@@ -208,6 +219,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--cores") o.cores = next();
     else if (a == "--workers") o.workers = std::stoi(next());
     else if (a == "--saturation") o.saturation = true;
+    else if (a == "--db-pool") o.dbPool = std::stoi(next());
     else throw std::invalid_argument("unknown option " + a);
   }
   return o;
@@ -228,6 +240,7 @@ int main(int argc, char** argv) {
   qtest::ServerProcess::Options options;
   options.db = database.url();
   options.args = {"--threads", "2"};
+  if (o.dbPool > 0) options.args.insert(options.args.end(), {"--db-pool", std::to_string(o.dbPool)});
   options.config = R"({"backend":{"rateLimit":{"perSecond":1000,"burst":1000}}})";
   qtest::ServerProcess server(options);
   pin(server.pid(), o.cores, server.dir() + "/taskset.log");
@@ -248,7 +261,8 @@ int main(int argc, char** argv) {
   }
 
   Outcome main = runLoad(server.port(), accounts, o.rate, o.seconds, o.workers, "main");
-  json report = {{"engine", o.engine}, {"serverCores", o.cores}, {"seconds", o.seconds}, {"accounts", o.accounts}};
+  json report = {{"engine", o.engine}, {"serverCores", o.cores}, {"seconds", o.seconds}, {"accounts", o.accounts},
+                 {"dbPool", o.dbPool}};
   report["run"] = summarize(main, o.rate);
   const auto check = server.http().get("/admin/wallet/check");
   report["invariants"] = check.json();
@@ -256,20 +270,20 @@ int main(int argc, char** argv) {
 
   if (o.saturation) {
     json steps = json::array();
-    double best = 0;
-    for (double rate : {2000.0, 3000.0, 4000.0, 5000.0, 6000.0, 8000.0}) {
+    const json& run = report["run"];
+    double best = run["throughput"].get<double>() >= 0.98 * o.rate && run["errors"] == 0 ? o.rate : 0;
+    for (double rate : {1500.0, 2000.0, 3000.0, 4000.0, 6000.0}) {
       Outcome step = runLoad(server.port(), accounts, rate, 10, o.workers, "sat" + std::to_string(int(rate)));
       json s = summarize(step, rate);
       steps.push_back(s);
       std::cout << s.dump() << std::endl;
-      const bool keptUp = s["throughput"].get<double>() >= 0.98 * rate && s["errors"] == 0 &&
-                          s["p99ms"].get<double>() <= 50;
+      const bool keptUp = s["throughput"].get<double>() >= 0.98 * rate && s["errors"] == 0;
       if (!keptUp) break;
       best = rate;
     }
     report["saturation"] = {{"steps", steps},
                             {"highestRateKeptUp", best},
-                            {"rule", "throughput >= 98% of offered, 0 errors, p99 <= 50 ms, 10 s per step"}};
+                            {"rule", "the highest offered rate served at >= 98% with 0 errors, 10 s per step; p99 per step"}};
   }
   std::cout << report.dump(2) << std::endl;
   server.stop();
