@@ -121,6 +121,16 @@ void GameProcess::SolveLevel() {
       }
 }
 
+bool GameProcess::PlayStageLevel(int stage, std::string* why) {
+  Do("click playButton");
+  Do("wait 0.5");
+  Do("click stage:" + std::to_string(stage));
+  // The board is ready once its pool is laid out and its entry has played.
+  if (!Await("game.pool.0", "!=", "null", 10, why) || !Await("game.time", ">", "1.2", 10, why)) return false;
+  SolveLevel();
+  return true;
+}
+
 int GameProcess::Quit() {
   Do("quit");
   close(in_);

@@ -34,6 +34,9 @@ class GameProcess {
              std::string* why = nullptr);
   // Taps the level's answer into the slots (the answer read from the level file).
   void SolveLevel();
+  // From the main menu: opens the stage's next level, waits for its board and
+  // solves it. False (with the reason) when a step did not come.
+  bool PlayStageLevel(int stage, std::string* why);
   // `quit` and the exit status.
   int Quit();
   std::string log() const;

@@ -166,13 +166,8 @@ TEST_P(OnlineGame, SignInMergesProgressAndSettlesCoins) {
 // reaches the server.
 TEST_P(OnlineGame, AGuestsCoinsStayLocal) {
   GameProcess game(Game("guest", "", QuietPrefs({{"Coins", 30}})));
-  game.Do("click playButton");
-  game.Do("wait 0.5");
-  game.Do("click stage:0");
   std::string why;
-  ASSERT_TRUE(game.Await("game.pool.0", "!=", "null", 10, &why)) << why;
-    ASSERT_TRUE(game.Await("game.time", ">", "1.2", 10, &why)) << why;
-  game.SolveLevel();
+  ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
   ASSERT_TRUE(game.Await("gameState", "==", "2", 10, &why)) << why;
   json state = game.State();
   EXPECT_GT(state["global"]["coins"].get<int>(), 30);
@@ -196,12 +191,7 @@ TEST_P(OnlineGame, CoinsEarnedOfflineReachTheServerOnce) {
     GameProcess game(Game(dir, p.accessToken, QuietPrefs({{"Coins", 30}})));
     ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
     game.Do("set network off");
-    game.Do("click playButton");
-    game.Do("wait 0.5");
-    game.Do("click stage:0");
-    ASSERT_TRUE(game.Await("game.pool.0", "!=", "null", 10, &why)) << why;
-    ASSERT_TRUE(game.Await("game.time", ">", "1.2", 10, &why)) << why;
-    game.SolveLevel();
+    ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
     ASSERT_TRUE(game.Await("backend.pendingOps", "==", "1", 10, &why)) << why;
     coins = game.State()["global"]["coins"];
     EXPECT_GT(coins, 30);
@@ -234,12 +224,7 @@ TEST_P(OnlineGame, AnExpiredSessionSignsInAgainAndLosesNothing) {
   GameProcess game(Game("expired", p.accessToken, QuietPrefs({{"Coins", 30}})));
   ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
   ASSERT_EQ(server->http().post("/admin/clock", {{"advanceMs", 3 * 3600 * 1000}}).status, 200);
-  game.Do("click playButton");
-  game.Do("wait 0.5");
-  game.Do("click stage:0");
-  ASSERT_TRUE(game.Await("game.pool.0", "!=", "null", 10, &why)) << why;
-  ASSERT_TRUE(game.Await("game.time", ">", "1.2", 10, &why)) << why;
-  game.SolveLevel();
+  ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
   ASSERT_TRUE(game.Await("gameState", "==", "2", 10, &why)) << why;
   int coins = game.State()["global"]["coins"];
   ASSERT_GT(coins, 30);
@@ -266,12 +251,7 @@ TEST_P(OnlineGame, OperationsWaitingAtQuitAreSentAtTheNextStart) {
     GameProcess game(Game("restart", p.accessToken, QuietPrefs({{"Coins", 30}})));
     ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
     game.Do("set network off");
-    game.Do("click playButton");
-    game.Do("wait 0.5");
-    game.Do("click stage:0");
-    ASSERT_TRUE(game.Await("game.pool.0", "!=", "null", 10, &why)) << why;
-    ASSERT_TRUE(game.Await("game.time", ">", "1.2", 10, &why)) << why;
-    game.SolveLevel();
+    ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
     ASSERT_TRUE(game.Await("backend.pendingOps", "==", "1", 10, &why)) << why;
     coins = game.State()["global"]["coins"];
     EXPECT_EQ(game.Quit(), 0);
