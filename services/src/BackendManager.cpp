@@ -1,6 +1,7 @@
 #include "services/BackendManager.h"
 
 #include <chrono>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -175,9 +176,16 @@ void BackendManager::ConnectingDone() {
 
 void BackendManager::GetUserData() {
   if (!signedIn_ || !Reachable()) return;
+  mergePending_ = true;  // until an answer is merged, Update asks again
+  nextMergeAt_ = std::numeric_limits<double>::infinity();
   Send("GET", "/v1/userdata", nullptr, kIdempotentRetries, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
     if (r.status == 401) return Unauthorized();
-    if (!r.ok()) return qe::LogWarning("backend: reading the progress failed (" + Describe(r, j) + ")");
+    if (!r.ok()) {
+      qe::LogWarning("backend: reading the progress failed (" + Describe(r, j) + ")");
+      nextMergeAt_ = Now() + kRetryPause;
+      return;
+    }
+    mergePending_ = false;
     OnUserData(j);
   });
 }
@@ -419,6 +427,7 @@ void BackendManager::Update() {
     if (!syncing_ && now >= nextSyncAt_) GetUserInventory();
     return;
   }
+  if (mergePending_ && now >= nextMergeAt_) GetUserData();
   if (!opInFlight_ && !pending_.empty() && now >= nextFlushAt_) Flush();
   if ((levelsDirty_ || stagesDirty_) && now >= nextWriteAt_) {
     if (levelsDirty_) SetUserData();

@@ -146,10 +146,11 @@ TEST_P(OnlineGame, SignInMergesProgressAndSettlesCoins) {
 
     // The server's records reach what the merge wrote.
     for (const auto& [key, want] : c.serverData.items()) {
+      // A busy server may answer late: the game sends again after a pause.
       EXPECT_TRUE(Eventually([&] {
         json data = UserData(p);
         return want.is_null() ? !data.contains(key) : data.contains(key) && data[key]["value"] == want;
-      })) << key << " is " << UserData(p).dump() << ", not " << want.dump();
+      }, 40)) << key << " is " << UserData(p).dump() << ", not " << want.dump() << "\n" << game.log();
     }
     EXPECT_EQ(ServerBalance(p), c.coins);
     json ledger = GameLedger(p);

@@ -122,5 +122,7 @@ class BackendManager {
   long long walletVersion_ = -1, serverBalance_ = 0;  // the newest balance applied
   double nextLoginAt_ = 0, nextSyncAt_ = 0, nextFlushAt_ = 0, nextWriteAt_ = 0;
   bool levelsDirty_ = false, stagesDirty_ = false;
+  bool mergePending_ = false;  // the records are not merged yet this session
+  double nextMergeAt_ = 0;
   int session_epoch_ = 0;  // answers of an ended session are ignored
 };
