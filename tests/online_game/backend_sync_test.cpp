@@ -146,8 +146,10 @@ TEST_P(OnlineGame, SignInMergesProgressAndSettlesCoins) {
 
     // The server's records reach what the merge wrote.
     for (const auto& [key, want] : c.serverData.items()) {
-      // A busy server may answer late: the game sends again after a pause.
+      // The game runs frames only while it has commands, so it is kept
+      // playing while the server is watched (answers are taken in frames).
       EXPECT_TRUE(Eventually([&] {
+        game.Do("wait 0.2");
         json data = UserData(p);
         return want.is_null() ? !data.contains(key) : data.contains(key) && data[key]["value"] == want;
       }, 40)) << key << " is " << UserData(p).dump() << ", not " << want.dump() << "\n" << game.log();
@@ -229,7 +231,10 @@ TEST_P(OnlineGame, AnExpiredSessionSignsInAgainAndLosesNothing) {
   ASSERT_TRUE(game.Await("gameState", "==", "2", 10, &why)) << why;
   int coins = game.State()["global"]["coins"];
   ASSERT_GT(coins, 30);
-  ASSERT_TRUE(Eventually([&] { return ServerBalance(p) == coins; })) << seed().ledger(p).dump();
+  ASSERT_TRUE(Eventually([&] {
+    game.Do("wait 0.2");
+    return ServerBalance(p) == coins;
+  })) << seed().ledger(p).dump();
   ASSERT_TRUE(game.Await("backend.pendingOps", "==", "0", 10, &why)) << why;
   json state = game.State();
   EXPECT_EQ(state["backend"]["signedIn"], true);
