@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "scene/DriverHooks.h"
 #include "scene/GameScene.h"
 #include "shell/MenuManager.h"
+#include "ScriptedProcess.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -81,38 +85,125 @@ void StartGameWork() {
               *std::max_element(totals.begin(), totals.end()));
 }
 
-void WholeLevel() {
+// The first answer's emoji names of level 1, read from a game in this process.
+std::vector<std::string> LevelOneAnswer() {
   Game g;
+  MenuManager::instance->ChangeState(GameState::Game);
+  GameMnager* gm = GameMnager::instance;
+  Global::stageNumber = 0;
+  Global::levelNumber[0] = 1;
+  gm->StartGame();
+  for (int f = 0; f < 200 && gm->answerBlocks.empty(); ++f) g.runner->Frame();
+  std::vector<std::string> names;
+  if (!gm->answer.empty())
+    for (const auto& block : gm->answer[0].blocks)
+      for (const auto& e : block.emojis) names.push_back(e.emojiName);
+  return names;
+}
+
+// Level 1 played by a whole game process, `quibbly --headless --script -`, from
+// its start (loading, scene, settings) to its exit after the level end, against
+// the game time its script runs.
+void WholeProcessLevel(const std::vector<std::string>& answer) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "quibbly-bench-process";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "prefs.json") << R"({"dateTime": "662380416000000000", "TotalSpinsLeft": 1})";
+  auto t0 = Clock::now();
+  ScriptedProcess game({QUIBBLY_BIN, "--headless", "--seed", "11", "--data-dir", (dir / "data").string(),
+                        "--prefs", (dir / "prefs.json").string(), "--script", "-"});
+  double simulated = 0;
+  auto send = [&](const std::string& line, double seconds) {
+    game.Send(line);
+    simulated += seconds;
+  };
+  send("wait 0.5", 0.5);
+  send("click playButton", 2.0 / 60);
+  send("wait 0.5", 0.5);
+  send("click stage:0", 2.0 / 60);
+  send("wait 3.5", 3.5);
+  send("click tutorialObject/closeButton", 2.0 / 60);
+  send("wait 0.3", 0.3);
+  send("state", 0);
+  nlohmann::json state = nlohmann::json::parse(game.ReadJsonLine(), nullptr, false);
+  std::vector<std::string> pool;
+  if (state.is_object() && state["game"]["pool"].is_array())
+    for (auto& p : state["game"]["pool"]) pool.push_back(p.is_string() ? p.get<std::string>() : "");
+  std::vector<bool> used(pool.size(), false);
+  for (const auto& name : answer)
+    for (size_t p = 0; p < pool.size(); ++p)
+      if (!used[p] && pool[p] == name) {
+        used[p] = true;
+        send("click pool:" + std::to_string(p), 2.0 / 60);
+        send("wait 0.6", 0.6);
+        break;
+      }
+  send("wait 2.5", 2.5);
+  send("state", 0);
+  state = nlohmann::json::parse(game.ReadJsonLine(), nullptr, false);
+  send("quit", 0);
+  int code = game.Wait();
+  double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  int gameState = state.is_object() ? state.value("gameState", -1) : -1;
+  std::printf("Whole level 1, whole process from its start: exit %d, game state %d, %.2f s of play in %.1f ms wall: "
+              "%.0fx real time\n",
+              code, gameState, simulated, wall * 1000, simulated / wall);
+  std::filesystem::remove_all(dir);
+}
+
+// Plays level 1 from a new game: the scene built, Play on the menu, the first
+// stage in the stage list, the how-to-play panel closed, a tap per answer emoji,
+// the level end to the result. Prints the speed with and without the start.
+void WholeLevel() {
+  auto t0 = Clock::now();
+  Game g;
+  double startWall = std::chrono::duration<double>(Clock::now() - t0).count();
+  double simulated = g.scene->clock().time();
   qe::ScriptDriver::Hooks hooks;
   hooks.target = GameTarget;
   std::ostringstream out, err;
   qe::ScriptDriver driver(*g.runner, g.store.get(), hooks, out, err);
   std::string why;
-  auto t0 = Clock::now();
-  double simulated = g.scene->clock().time();
-  driver.Execute("click playButton", why);
-  driver.Execute("wait 2.5", why);
+  auto play = [&](const std::string& line) {
+    if (!driver.Execute(line, why)) std::fprintf(stderr, "bench_puzzle: '%s': %s\n", line.c_str(), why.c_str());
+  };
+  auto t1 = Clock::now();
+  play("click playButton");
+  play("wait 0.5");
+  play("click stage:0");
+  play("wait 3.5");
+  if (driver.Resolve("tutorialObject/closeButton", why)) play("click tutorialObject/closeButton");
+  play("wait 0.3");
   GameMnager* gm = GameMnager::instance;
+  if (!gm || gm->answer.empty()) {
+    std::fprintf(stderr, "bench_puzzle: no board after entering the first stage\n");
+    return;
+  }
   // Tap each emoji of the first answer from the pool, then wait for the result.
   for (const auto& block : gm->answer.at(0).blocks)
     for (const auto& e : block.emojis)
       for (int p = 0; p < int(gm->finishedListR.size()); ++p) {
         qe::Node* holder = gm->optionsContainer->child(p);
         if (gm->finishedListR[p] != e.emojiName || holder->childCount() == 0) continue;
-        driver.Execute("click pool:" + std::to_string(p), why);
-        driver.Execute("wait 0.6", why);
+        play("click pool:" + std::to_string(p));
+        play("wait 0.6");
         break;
       }
-  driver.Execute("wait 2.5", why);
-  double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  play("wait 2.5");
+  double playWall = std::chrono::duration<double>(Clock::now() - t1).count();
+  double wall = startWall + playWall;
   simulated = g.scene->clock().time() - simulated;
-  std::printf("Whole level 1 by script: game state %d, %.2f s of play simulated in %.1f ms wall: %.0fx real time\n",
-              int(MenuManager::instance->gameState), simulated, wall * 1000, simulated / wall);
+  std::printf("Whole level 1 by script: game state %d, %.2f s of play; start (scene built) %.1f ms, play %.1f ms: "
+              "%.0fx real time including the start, %.0fx without\n",
+              int(MenuManager::instance->gameState), simulated, startWall * 1000, playWall * 1000,
+              simulated / wall, simulated / playWall);
 }
 }  // namespace
 
 int main() {
   StartGameWork();
-  WholeLevel();
+  for (int i = 0; i < 3; ++i) WholeLevel();
+  std::vector<std::string> answer = LevelOneAnswer();
+  for (int i = 0; i < 5; ++i) WholeProcessLevel(answer);
   return 0;
 }

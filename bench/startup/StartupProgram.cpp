@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 extern char** environ;
@@ -35,8 +37,21 @@ std::vector<std::string> StartupProgram::ArgumentsFor(const std::string& dataDir
   return args;
 }
 
-double StartupProgram::RunOnce() const {
+// The monotonic time (ns) a run wrote to its first-frame file, or -1.
+long long ReadStamp(const std::string& file) {
+  long long ns = -1;
+  if (FILE* f = std::fopen(file.c_str(), "r")) {
+    if (std::fscanf(f, "%lld", &ns) != 1) ns = -1;
+    std::fclose(f);
+  }
+  return ns;
+}
+
+StartupProgram::Times StartupProgram::RunOnce() const {
   std::string dataDir = MakeDataDir();
+  std::string stampFile = dataDir + ".first-frame";
+  std::remove(stampFile.c_str());
+  setenv("QUIBBLY_FIRST_FRAME_FILE", stampFile.c_str(), 1);
   std::vector<std::string> args = ArgumentsFor(dataDir);
   std::vector<char*> cargs;
   for (auto& a : args) cargs.push_back(a.data());
@@ -52,12 +67,19 @@ double StartupProgram::RunOnce() const {
   posix_spawn_file_actions_destroy(&actions);
   std::error_code ec;
   if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
-  return ok ? std::chrono::duration<double, std::milli>(stop - start).count() : -1;
+  Times t;
+  if (!ok) return t;
+  t.wall = std::chrono::duration<double, std::milli>(stop - start).count();
+  long long stamp = ReadStamp(stampFile);
+  std::remove(stampFile.c_str());
+  long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  if (stamp > 0) t.firstFrame = double(stamp - startNs) / 1e6;
+  return t;
 }
 
-double StartupProgram::Percentile(double q) const {
-  if (ms_.empty()) return NAN;
-  std::vector<double> sorted = ms_;
+double StartupProgram::Percentile(const std::vector<double>& ms, double q) {
+  if (ms.empty()) return NAN;
+  std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   size_t rank = size_t(std::ceil(q * double(sorted.size())));
   return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];

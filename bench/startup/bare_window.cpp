@@ -3,7 +3,9 @@
 // The baseline that the game's cold start is compared with.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -23,6 +25,14 @@ int main(int, char**) {
   SDL_SetRenderDrawColor(renderer, 0x1B, 0x1F, 0x3B, 0xFF);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+  // The first present's monotonic time, as the game notes it (see startup_timer).
+  if (const char* file = std::getenv("QUIBBLY_FIRST_FRAME_FILE"); file && *file)
+    if (FILE* f = std::fopen(file, "w")) {
+      auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch()).count();
+      std::fprintf(f, "%lld\n", static_cast<long long>(ns));
+      std::fclose(f);
+    }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -16,29 +16,7 @@ for binary in "$game" "$bare" "$timer"; do
   [[ -x "$binary" ]] || { echo "missing $binary (build first)" >&2; exit 1; }
 done
 
-xvfb_pid=""
-stop_xvfb() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; }
-trap stop_xvfb EXIT
-
-# Picks the first display number from 99 up with no X server lock file.
-start_xvfb() {
-  command -v Xvfb >/dev/null || { echo "DISPLAY is unset and Xvfb is not installed" >&2; exit 1; }
-  local n=99
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do
-    [[ -e /tmp/.X11-unix/X$n ]] && return 0
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  echo "Xvfb did not start on :$n" >&2
-  exit 1
-}
-
-[[ -n "${DISPLAY:-}" ]] || start_xvfb
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/../common/xvfb.sh"
 [[ -n "${QUIBBLY_RESOURCES:-}" || ! -d "$build/resources" ]] || export QUIBBLY_RESOURCES="$build/resources"
 echo "display $DISPLAY, $runs runs after $warmups warm-ups"
 "$timer" "$runs" "$warmups" \

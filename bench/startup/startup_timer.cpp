@@ -3,8 +3,9 @@
 // alike. Warm-up rounds fill the page cache and are not recorded.
 //
 // Usage: startup_timer RUNS WARMUPS LABEL COMMAND... [-- LABEL COMMAND...]...
-// Prints min, median and p90 in ms per program, and each program's median
-// against the last one's (the baseline).
+// Prints min, median and p90 in ms per program, whole process and to the first
+// present, and each program's medians against the last one's (the baseline).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,12 +33,12 @@ std::vector<StartupProgram> ParsePrograms(int argc, char** argv) {
 
 bool RunRound(std::vector<StartupProgram>& programs, bool record) {
   for (auto& p : programs) {
-    double ms = p.RunOnce();
-    if (ms < 0) {
+    StartupProgram::Times t = p.RunOnce();
+    if (t.wall < 0) {
       std::fprintf(stderr, "startup_timer: %s failed to run or exited non-zero\n", p.label().c_str());
       return false;
     }
-    if (record) p.Record(ms);
+    if (record) p.Record(t);
   }
   return true;
 }
@@ -50,6 +51,14 @@ void PrintTable(const std::vector<StartupProgram>& programs, int runs) {
   for (const auto& p : programs)
     std::printf("%-22s %9.1f %9.1f %9.1f %11.2fx\n", p.label().c_str(), p.Percentile(0),
                 p.Percentile(0.5), p.Percentile(0.9), p.Percentile(0.5) / base.Percentile(0.5));
+  std::printf("%-22s %9s %9s %9s %12s   (wall ms, process start to the first present)\n", "program",
+              "min", "median", "p90", ratio.c_str());
+  for (const auto& p : programs) {
+    if (std::isnan(p.FirstFramePercentile(0.5))) continue;
+    std::printf("%-22s %9.1f %9.1f %9.1f %11.2fx\n", p.label().c_str(), p.FirstFramePercentile(0),
+                p.FirstFramePercentile(0.5), p.FirstFramePercentile(0.9),
+                p.FirstFramePercentile(0.5) / base.FirstFramePercentile(0.5));
+  }
 }
 
 }  // namespace

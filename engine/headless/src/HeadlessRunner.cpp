@@ -54,6 +54,7 @@ void HeadlessRunner::PacedFrame(double speed) {
   ++pacedFrames_;
   scene_.Step(kStep);
   Input::Get().EndFrame();
+  if (afterFrame_) afterFrame_();
 }
 
 void HeadlessRunner::Frames(int n) {

@@ -132,20 +132,22 @@ bool ScriptDriver::Execute(const std::string& line, std::string& why) {
     runner_.Frame();
     return true;
   }
+  // Query answers are flushed at once: a program that feeds the script through a
+  // pipe waits for each answer before it sends the next line.
   if (cmd == "state") {
-    out_ << State().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out_ << State().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     return true;
   }
   if (cmd == "node") {
     if (!need(1)) return false;
     Node* n = Resolve(args[0], why);
     if (!n) return false;
-    out_ << Describe(n).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out_ << Describe(n).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     return true;
   }
   if (cmd == "prefs") {
     nlohmann::json j = store_ ? store_->ToJson() : nlohmann::json::object();
-    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     return true;
   }
   if (cmd == "screenshot") {

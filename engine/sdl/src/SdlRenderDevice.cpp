@@ -60,6 +60,7 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
+  drawCalls_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
@@ -296,6 +297,7 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
   }
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+  ++drawCalls_;
 }
 
 void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad& dst, Color tint) {

@@ -34,6 +34,8 @@ class SdlRenderDevice : public RenderDevice {
   void PopClip() override;
 
   void BeginFrame(Color clear);
+  // Quads sent to the renderer since BeginFrame.
+  int drawCalls() const { return drawCalls_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
  private:
@@ -67,6 +69,7 @@ class SdlRenderDevice : public RenderDevice {
   std::unordered_map<std::string, Tex> textCache_;
   std::list<std::string> textOrder_;
   std::vector<Rect> clips_;
+  int drawCalls_ = 0;
 };
 
 }  // namespace qe

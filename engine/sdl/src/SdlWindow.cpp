@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "SdlLibraries.h"
 #include "SdlRenderDevice.h"
@@ -22,6 +24,19 @@ double SecondsSinceProcessStart() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 const bool kStartNoted = (SecondsSinceProcessStart(), true);
+
+// QUIBBLY_FIRST_FRAME_FILE names a file that gets the monotonic clock (ns) at the
+// first present, so a start-up benchmark can time the first frame from outside.
+void NoteFirstPresent() {
+  const char* file = std::getenv("QUIBBLY_FIRST_FRAME_FILE");
+  if (!file || !*file) return;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (FILE* f = std::fopen(file, "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(ns));
+    std::fclose(f);
+  }
+}
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -68,7 +83,8 @@ struct SdlWindow::Impl {
     }
     SDL_SetWindowMinimumSize(window, 320, 480);
     if (!options.software)
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
+                                    (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer) {
       if (!options.software)
         LogInfo(std::string("accelerated renderer unavailable (") + SDL_GetError() +
@@ -168,11 +184,16 @@ struct SdlWindow::Impl {
     }
   }
 
-  void DrawFrame() {
+  int DrawFrame() {
     device->BeginFrame(options.clear);
     UIRenderer::Draw(scene.root(), *device);
+    int draws = device->drawCalls();
     SDL_RenderPresent(renderer);
-    if (firstPresent < 0) firstPresent = SecondsSinceProcessStart();
+    if (firstPresent < 0) {
+      firstPresent = SecondsSinceProcessStart();
+      NoteFirstPresent();
+    }
+    return draws;
   }
 };
 
@@ -193,6 +214,7 @@ bool SdlWindow::ok() const { return impl_->device != nullptr; }
 const std::string& SdlWindow::error() const { return impl_->error; }
 Canvas& SdlWindow::canvas() { return impl_->canvas; }
 void SdlWindow::RequestQuit() { impl_->quit = true; }
+int SdlWindow::DrawFrame() { return ok() ? impl_->DrawFrame() : 0; }
 double SdlWindow::firstPresentSeconds() const { return impl_->firstPresent; }
 
 int SdlWindow::Run(const std::function<void()>& onQuit) {

@@ -3,6 +3,7 @@
 // script driver, and screenshots drawn offscreen on demand.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/Math.h"
@@ -36,10 +37,13 @@ class HeadlessRunner {
   Canvas& canvas();
   bool quitRequested() const { return quit_; }
   Scene& scene() { return scene_; }
+  // Called after every frame's step (a benchmark presents each frame in a window).
+  void SetAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
  private:
   Scene& scene_;
   std::unique_ptr<OffscreenRenderer> renderer_;
+  std::function<void()> afterFrame_;
   bool quit_ = false;
   double realtime_ = 0;
   // Pacing: frames run since `paceOrigin_` at `paceSpeed_`.

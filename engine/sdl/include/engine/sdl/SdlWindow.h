@@ -20,6 +20,7 @@ struct WindowOptions {
   std::string title = "Quibbly";
   Color clear = Color::Hex(0x1B1F3B);
   int maxFrames = 0;          // > 0: quit after that many frames (benchmarks)
+  bool vsync = true;          // off: presents do not wait for the display (benchmarks)
 };
 
 class SdlWindow {
@@ -33,6 +34,9 @@ class SdlWindow {
   int Run(const std::function<void()>& onQuit);
   void RequestQuit();
   Canvas& canvas();
+  // Draws the scene as it stands and presents it, without stepping it (for a
+  // caller that runs its own frame loop); returns the draw calls it issued.
+  int DrawFrame();
   // Seconds from process start to the first presented frame.
   double firstPresentSeconds() const;
 
