@@ -4,14 +4,19 @@
 // the measured phase's p50, p99 and max frame time, the frames over 16.7 ms and
 // the draw calls per frame, and the slowest frame of entering the screen.
 // A frame's time is its step plus drawing plus present, wall clock.
-// Usage: frames_windowed [ROUNDS]   (default 2; needs a display: run.sh)
+// Usage: frames_windowed [ROUNDS [SCREEN [software|default]]]
+//   ROUNDS defaults to 2; SCREEN picks the screens whose name contains it, and
+//   the last word one renderer (for profiling). Needs a display: run.sh.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "FrameScenarios.h"
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+  std::string only = argc > 2 ? argv[2] : "";
+  std::string mode = argc > 3 ? argv[3] : "";
   const auto& scenarios = FrameScenarios();
   const char* modes[] = {"software", "default"};
   std::vector<FrameStats> measured(scenarios.size() * 2), entering(scenarios.size() * 2);
@@ -19,6 +24,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r)
     for (size_t s = 0; s < scenarios.size(); ++s)
       for (int m = 0; m < 2; ++m) {
+        if (scenarios[s].name.find(only) == std::string::npos || (!mode.empty() && mode != modes[m]))
+          continue;
         BenchGame game(LateLevelPrefs(), {true, m == 0});
         FrameStats enter;
         if (!game.ok() || !scenarios[s].run(game, enter)) {

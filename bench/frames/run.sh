@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Frame times of the busiest screens in a real window, software and default
 # renderer in paired rounds. Starts Xvfb when DISPLAY is unset.
-# Usage: bench/frames/run.sh BUILD_DIR [ROUNDS]   (default 2)
+# Usage: bench/frames/run.sh BUILD_DIR [ROUNDS [SCREEN [software|default]]]   (default 2 rounds, all)
 set -u
 build="${1:?usage: bench/frames/run.sh BUILD_DIR [ROUNDS]}"
 binary="$build/bench/frames/frames_windowed"
@@ -9,4 +9,4 @@ binary="$build/bench/frames/frames_windowed"
 source "$(dirname "$0")/../common/xvfb.sh"
 [[ -n "${QUIBBLY_RESOURCES:-}" || ! -d "$build/resources" ]] || export QUIBBLY_RESOURCES="$build/resources"
 echo "display $DISPLAY"
-"$binary" "${2:-2}"
+"$binary" "${2:-2}" "${@:3}"

@@ -210,7 +210,7 @@ void WireVideoButtons(qe::Scene& scene) {
     qe::Node* plus = ui::Box(box, "coinVideoButton", {92, 0}, {64, 64});
     plus->rect.anchorMin = plus->rect.anchorMax = {0.5f, 0.5f};
     // Invisible but hit by presses (fully clear pictures are passed through).
-    ui::AddImage(plus, "", {1, 1, 1, 0.01f});
+    ui::AddImage(plus, "", {1, 1, 1, 0.01f})->hitTestOnly = true;
     plus->AddComponent<qe::Button>()->AddListener([] {
       // With the network up but no video ready, a toast says so instead of nothing.
       if (qe::Platform::Get().IsNetworkReachable() && !AdManager::Get().IsVideoAdAvailable()) {

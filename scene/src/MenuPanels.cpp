@@ -37,7 +37,7 @@ float CreditsHeight(const std::string& text, int baseSize, float lineSpacing) {
 
 qe::Node* CreditScroll(qe::Node* card) {
   qe::Node* view = ui::Box(card, "creditScroll", {0, -50}, {600, 900});
-  ui::AddImage(view, "", {1, 1, 1, 0.01f});  // catches drags between the rows
+  ui::AddImage(view, "", {1, 1, 1, 0.01f})->hitTestOnly = true;  // catches drags between the rows
   auto* scroll = view->AddComponent<qe::ScrollRect>();
   qe::Node* content = view->AddChild("content");
   content->rect.anchorMin = content->rect.anchorMax = {0.5f, 1};

@@ -95,7 +95,7 @@ qe::ScrollRect* BuildList(qe::Node* panel) {
   view->rect.anchorMax = {0.5f, 1};
   view->rect.sizeDelta = {720, -200};
   view->rect.anchoredPosition = {0, -70};
-  ui::AddImage(view, "", {1, 1, 1, 0.01f});  // catches drags between the rows
+  ui::AddImage(view, "", {1, 1, 1, 0.01f})->hitTestOnly = true;  // catches drags between the rows
   auto* scroll = view->AddComponent<qe::ScrollRect>();
   qe::Node* content = view->AddChild("content");
   content->rect.anchorMin = content->rect.anchorMax = {0.5f, 1};

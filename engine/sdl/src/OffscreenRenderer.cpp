@@ -60,6 +60,16 @@ void OffscreenRenderer::Render(Node* root, Color clear) {
   SDL_RenderPresent(impl_->renderer);
 }
 
+int OffscreenRenderer::drawCalls() const { return impl_->device ? impl_->device->drawCalls() : 0; }
+
+size_t OffscreenRenderer::textCacheBytes() const {
+  return impl_->device ? impl_->device->textCache().bytes() : 0;
+}
+
+void OffscreenRenderer::SetTextCacheBudget(size_t bytes) {
+  if (impl_->device) impl_->device->textCache().SetBudget(bytes);
+}
+
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file) {
   if (!impl_->surface) return false;
   std::error_code ec;

@@ -10,7 +10,8 @@
 namespace qe {
 
 namespace {
-constexpr size_t kTextCacheLimit = 600;
+// The measure and pixel-size memos start over when they grow past this.
+constexpr size_t kMemoLimit = 8192;
 constexpr int kEmojiStrike = 109;  // the colour emoji font's only bitmap size
 
 SDL_Color ToSdl(Color c) {
@@ -52,7 +53,6 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const Resources& resour
 SdlRenderDevice::~SdlRenderDevice() {
   for (auto& t : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
-  for (auto& [k, t] : textCache_) SDL_DestroyTexture(t.texture);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -61,7 +61,10 @@ SdlRenderDevice::~SdlRenderDevice() {
 void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
   drawCalls_ = 0;
+  ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
+  visiblePx_ = {0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer_, &visiblePx_.w, &visiblePx_.h);
   SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
@@ -187,6 +190,11 @@ std::vector<SdlRenderDevice::Segment> SdlRenderDevice::Split(const std::string& 
 
 Vec2 SdlRenderDevice::MeasureText(const TextStyle& style, const std::string& utf8) {
   int px = PixelSize(style.size);
+  // Labels are measured every frame they are laid out: the widths are kept.
+  std::string key = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
+  if (auto it = measured_.find(key); it != measured_.end())
+    return {it->second / canvas_.scale(), float(style.size)};
+  if (measured_.size() >= kMemoLimit) measured_.clear();
   float w = 0;
   for (auto& seg : Split(utf8)) {
     if (seg.emoji) {
@@ -197,6 +205,7 @@ Vec2 SdlRenderDevice::MeasureText(const TextStyle& style, const std::string& utf
     if (TTF_Font* f = Font(style.font, px)) TTF_SizeUTF8(f, seg.utf8.c_str(), &sw, &sh);
     w += float(sw);
   }
+  measured_[key] = w;
   return {w / canvas_.scale(), float(style.size)};
 }
 
@@ -243,36 +252,61 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
   return out;
 }
 
-const SdlRenderDevice::Tex* SdlRenderDevice::TextTexture(const TextStyle& style,
-                                                         const std::string& utf8, int px) {
+const TextCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
+                                                    const std::string& utf8, int px) {
   std::string key = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
-  auto it = textCache_.find(key);
-  if (it != textCache_.end()) return &it->second;
-  if (textCache_.size() >= kTextCacheLimit) {
-    // Forget the oldest half; menus re-render their few labels cheaply.
-    while (textCache_.size() > kTextCacheLimit / 2 && !textOrder_.empty()) {
-      auto old = textCache_.find(textOrder_.front());
-      if (old != textCache_.end()) {
-        SDL_DestroyTexture(old->second.texture);
-        textCache_.erase(old);
-      }
-      textOrder_.pop_front();
-    }
-  }
+  if (const TextCache::Entry* hit = textCache_.Find(key, frame_)) return hit;
   SDL_Surface* s = RenderRun(style, utf8, px);
   if (!s) return nullptr;
-  Tex t;
+  TextCache::Entry t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
   SDL_FreeSurface(s);
   if (!t.texture) return nullptr;
   SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  textOrder_.push_back(key);
-  return &(textCache_[key] = t);
+  return textCache_.Insert(key, t, frame_);
+}
+
+// The pixel size to rasterise a run at: its on-screen size when that holds
+// still, but while its scale changes from frame to frame (a word that grows in)
+// the run at its own size, drawn scaled, so that it is rasterised once and not
+// at every size it passes through.
+int SdlRenderDevice::TextPixelSize(const TextStyle& style, const std::string& utf8, int px) {
+  int base = PixelSize(style.size);
+  if (px == base) return px;
+  std::string key = style.font + '\x1f' + std::to_string(style.size) + '\x1f' + utf8;
+  if (lastTextPx_.size() >= kMemoLimit) lastTextPx_.clear();
+  auto [it, first] = lastTextPx_.try_emplace(key, TextScale{px, frame_});
+  TextScale last = it->second;
+  it->second = {px, frame_};
+  // Two copies at different sizes in one frame are two still texts, not a change.
+  if (first || last.px == px || last.frame == frame_) return px;
+  std::string exact = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
+  return textCache_.Find(exact, frame_) ? px : base;
+}
+
+bool SdlRenderDevice::Visible(const Quad& q) const {
+  Rect r = q.local;
+  Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : corners) {
+    Vec2 p = canvas_.CanvasToWindow(q.toCanvas.Apply(c));
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  // A pixel's margin keeps quads that only touch the edge after rounding.
+  const SDL_Rect& v = visiblePx_;
+  return x1 >= float(v.x) - 1 && y1 >= float(v.y) - 1 && x0 <= float(v.x + v.w) + 1 &&
+         y0 <= float(v.y + v.h) + 1 && v.w > 0 && v.h > 0;
 }
 
 void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c) {
+  // Fully transparent (alpha rounds to 0 of 255) or outside the visible area:
+  // such a quad would leave every pixel as it is.
+  if (ToSdl(c).a == 0 || !Visible(q)) return;
   Rect r = q.local;
   Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -313,13 +347,21 @@ void SdlRenderDevice::DrawSolid(const Quad& dst, Color color) {
 
 void SdlRenderDevice::DrawText(const TextStyle& style, const std::string& utf8, const Quad& dst,
                                Color color) {
-  if (utf8.empty()) return;
+  if (utf8.empty() || ToSdl(color).a == 0) return;
+  // Text outside the visible area is not even rasterised. The glyphs may reach
+  // past the measured box (ascenders, emoji), so the test box is grown by its height.
+  Rect grown{dst.local.x - dst.local.h, dst.local.y - dst.local.h, dst.local.w + 2 * dst.local.h,
+             3 * dst.local.h};
+  if (!Visible({dst.toCanvas, grown})) return;
   // Rasterise at the on-screen pixel size of the transformed quad for sharp text.
   Vec2 sc = dst.toCanvas.ScaleFactors();
-  int px = PixelSize(int(std::lround(style.size * std::max(0.05f, sc.y))));
-  const Tex* t = TextTexture(style, utf8, px);
+  int onScreen = PixelSize(int(std::lround(style.size * std::max(0.05f, sc.y))));
+  int px = TextPixelSize(style, utf8, onScreen);
+  const TextCache::Entry* t = TextTexture(style, utf8, px);
   if (!t) return;
-  float unit = canvas_.scale() * std::max(0.05f, sc.y);
+  // Texture pixels per canvas unit of the quad: the texture fills the run's box
+  // whatever size it was rasterised at.
+  float unit = canvas_.scale() * std::max(0.05f, sc.y) * float(px) / float(onScreen);
   Rect box = dst.local;
   float w = t->w / unit, h = t->h / unit;
   Quad q{dst.toCanvas, {box.x, box.y + (box.h - h) / 2, w, h}};
@@ -329,6 +371,8 @@ void SdlRenderDevice::DrawText(const TextStyle& style, const std::string& utf8, 
 void SdlRenderDevice::ApplyClip() {
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    visiblePx_ = {0, 0, 0, 0};
+    SDL_GetRendererOutputSize(renderer_, &visiblePx_.w, &visiblePx_.h);
     return;
   }
   Rect c = clips_.back();
@@ -336,6 +380,7 @@ void SdlRenderDevice::ApplyClip() {
   SDL_Rect r{int(std::floor(tl.x)), int(std::floor(tl.y)), int(std::ceil(c.w * canvas_.scale())),
              int(std::ceil(c.h * canvas_.scale()))};
   SDL_RenderSetClipRect(renderer_, &r);
+  visiblePx_ = r;
 }
 
 void SdlRenderDevice::PushClip(Rect c) {

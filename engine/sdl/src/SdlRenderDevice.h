@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RenderDevice.h"
+#include "TextCache.h"
 
 namespace qe {
 
@@ -36,6 +37,9 @@ class SdlRenderDevice : public RenderDevice {
   void BeginFrame(Color clear);
   // Quads sent to the renderer since BeginFrame.
   int drawCalls() const { return drawCalls_; }
+  // Rendered text runs kept as textures, within a byte budget.
+  TextCache& textCache() { return textCache_; }
+  static constexpr size_t kTextCacheBytes = 24u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
 
  private:
@@ -53,8 +57,12 @@ class SdlRenderDevice : public RenderDevice {
   int PixelSize(int canvasSize) const;
   static std::vector<Segment> Split(const std::string& utf8);
   SDL_Surface* RenderRun(const TextStyle& style, const std::string& utf8, int px);
-  const Tex* TextTexture(const TextStyle& style, const std::string& utf8, int px);
+  const TextCache::Entry* TextTexture(const TextStyle& style, const std::string& utf8, int px);
+  int TextPixelSize(const TextStyle& style, const std::string& utf8, int px);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
+  // Whether any of the quad's window-space bounds falls inside the current clip
+  // (or the whole output when nothing clips): what lies outside draws nothing.
+  bool Visible(const Quad& q) const;
   void ApplyClip();
 
   SDL_Renderer* renderer_;
@@ -66,9 +74,16 @@ class SdlRenderDevice : public RenderDevice {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiTried_ = false;
-  std::unordered_map<std::string, Tex> textCache_;
-  std::list<std::string> textOrder_;
+  TextCache textCache_{kTextCacheBytes};
+  std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
+  struct TextScale {
+    int px;
+    uint64_t frame;
+  };
+  std::unordered_map<std::string, TextScale> lastTextPx_;  // font, size, text -> last drawn
+  uint64_t frame_ = 0;
   std::vector<Rect> clips_;
+  SDL_Rect visiblePx_{0, 0, 0, 0};  // the clip, or the output, in window pixels
   int drawCalls_ = 0;
 };
 

@@ -89,6 +89,9 @@ struct SdlWindow::Impl {
       if (!options.software)
         LogInfo(std::string("accelerated renderer unavailable (") + SDL_GetError() +
                 "); using the software renderer");
+      // The software renderer's frame goes to the window as it is; otherwise SDL
+      // may upload it to a GL texture every present, which costs more than drawing it.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {

@@ -16,7 +16,7 @@ RenderDevice*& CurrentDevice() {
 void DrawNode(Node* n, RenderDevice& device) {
   if (!n->activeSelf()) return;
   for (auto& c : n->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Draw(device);
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->hitTestOnly) g->Draw(device);
   bool clip = n->GetComponent<ScrollRect>() != nullptr;
   if (clip) device.PushClip(n->CanvasRect());
   for (size_t i = 0; i < n->children().size(); ++i) DrawNode(n->children()[i].get(), device);

@@ -15,6 +15,9 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  // A hit area only: pointer raycasts hit it as usual, but it is never drawn
+  // (an invisible area that catches presses or drags).
+  bool hitTestOnly = false;
 
   virtual void Draw(RenderDevice& device) {}
   // Whether a canvas point hits this graphic (its rectangle, transformed).

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene into an RGBA surface with SDL's software renderer, with no
 // display at all: headless screenshots and text measurement.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,11 @@ class OffscreenRenderer {
   void Resize(int width, int height);
   void Render(Node* root, Color clear);
   bool SavePng(const std::filesystem::path& file);
+  // Quads the last Render sent to SDL (what was culled is not counted).
+  int drawCalls() const;
+  // Bytes of rendered text kept as textures, and the budget they keep within.
+  size_t textCacheBytes() const;
+  void SetTextCacheBudget(size_t bytes);
 
  private:
   struct Impl;
