@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
                    {true, software});
     if (!game.ok()) return 1;
     for (auto& line : kMenus) failed += !game.Do(line);
-    // Each unlocked stage's board, with its pause panel, then back to the list.
+    // Each unlocked stage's board, with its pause panel, whose menu button leads back to the list.
     for (int stage = 0; stage < 4; ++stage) {
       for (const char* line : {"click stage:%d", "wait 3.5", "click pauseButton", "wait 1",
-                               "click pausePanel/menuButton", "wait 1.5", "click playButton", "wait 1"}) {
+                               "click pausePanel/menuButton", "wait 1.5"}) {
         char buf[64];
         std::snprintf(buf, sizeof buf, line, stage);
         failed += !game.Do(buf);
