@@ -135,12 +135,13 @@ void CollectActive(Node* n, std::vector<Component*>& out) {
 }  // namespace
 
 void Scene::RunUpdates() {
-  std::vector<Component*> comps;
+  // The list is kept between frames so that a frame allocates nothing for it.
+  std::vector<Component*>& comps = updateList_;
+  comps.clear();
   CollectActive(root_.get(), comps);
-  std::unordered_set<Component*> live(comps.begin(), comps.end());
   // Start runs for every component before any Update of this frame.
   for (Component* c : comps) {
-    if (!live.count(c) || c->destroyed_ || !c->enabled_ || c->started_) continue;
+    if (c->destroyed_ || !c->enabled_ || c->started_) continue;
     if (!c->node_->activeInHierarchy()) continue;
     c->started_ = true;
     Guard("Start", [c] { c->Start(); });

@@ -91,6 +91,7 @@ class Scene {
   struct Invocation;
   struct Mailbox;
   void RunUpdates();
+  std::vector<Component*> updateList_;  // this frame's active components, in scene order
   void RunSequences(bool endOfFrame);
   void RunInvokes();
   void FlushDestroyed();

@@ -48,6 +48,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const Resources& resour
                                  const Canvas& canvas)
     : renderer_(renderer), resources_(resources), canvas_(canvas) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -70,6 +72,66 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   SDL_RenderClear(renderer_);
 }
 
+namespace {
+bool White(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+std::string TintKey(SDL_Color c) {
+  return '#' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b);
+}
+
+// Multiplies the colour channels of a 32-bit surface by c, the way SDL's
+// software blitter modulates a copy (alpha is left alone).
+void Multiply(SDL_Surface* s, SDL_Color c) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4) return;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      Uint32 r = ((p & f->Rmask) >> f->Rshift) * c.r / 255;
+      Uint32 g = ((p & f->Gmask) >> f->Gshift) * c.g / 255;
+      Uint32 b = ((p & f->Bmask) >> f->Bshift) * c.b / 255;
+      row[x] = (p & f->Amask) | (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
+// Whether every pixel of a picture is fully opaque (then blending it changes nothing).
+bool Opaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return s->format->palette == nullptr;
+  if (s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+  Uint32 mask = s->format->Amask;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+}  // namespace
+
+SdlRenderDevice::Tex SdlRenderDevice::LoadPicture(SDL_Renderer* renderer, const std::string& file) {
+  Tex t;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return t;
+  t.file = file;
+  t.opaque = Opaque(s);
+  t.texture = SDL_CreateTextureFromSurface(renderer, s);
+  SDL_FreeSurface(s);
+  if (!t.texture) return t;
+  SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   if (path.rfind("file:", 0) == 0) return FileTexture(path.substr(5));
   auto it = textureIds_.find(path);
@@ -79,10 +141,8 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   }
   Tex t;
   if (auto file = resources_.Find(path)) {
-    t.texture = IMG_LoadTexture(renderer_, file->string().c_str());
+    t = LoadPicture(renderer_, file->string());
     if (t.texture) {
-      SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
-      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     } else {
       LogWarning("picture " + path + " could not be loaded: " + IMG_GetError());
@@ -106,12 +166,8 @@ TextureInfo SdlRenderDevice::FileTexture(const std::string& file) {
     const Tex& t = textures_[it->second - 1];
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
   }
-  Tex t;
-  t.texture = IMG_LoadTexture(renderer_, file.c_str());
-  if (t.texture) {
-    SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  }
+  Tex t = LoadPicture(renderer_, file);
+  t.file.clear();  // it changes under the same id: no tinted copies of it
   fileStamps_[key] = stamp;
   if (it != textureIds_.end()) {
     Tex& old = textures_[it->second - 1];
@@ -252,13 +308,17 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
   return out;
 }
 
-const TextCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
-                                                    const std::string& utf8, int px) {
+// A run's texture at px, its colours multiplied by `bake` (white: as rendered).
+const TextureCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
+                                                    const std::string& utf8, int px,
+                                                    SDL_Color bake) {
   std::string key = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
-  if (const TextCache::Entry* hit = textCache_.Find(key, frame_)) return hit;
+  if (!White(bake)) key += TintKey(bake);
+  if (const TextureCache::Entry* hit = textCache_.Find(key, frame_)) return hit;
   SDL_Surface* s = RenderRun(style, utf8, px);
   if (!s) return nullptr;
-  TextCache::Entry t;
+  if (!White(bake)) Multiply(s, bake);
+  TextureCache::Entry t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
@@ -284,6 +344,36 @@ int SdlRenderDevice::TextPixelSize(const TextStyle& style, const std::string& ut
   if (first || last.px == px || last.frame == frame_) return px;
   std::string exact = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
   return textCache_.Find(exact, frame_) ? px : base;
+}
+
+// Whether a tint was asked for already in an earlier frame: one that changes
+// every frame (a colour tween) is drawn modulated, never baked.
+bool SdlRenderDevice::SteadyTint(const std::string& key) {
+  if (tintSeen_.size() >= kMemoLimit) tintSeen_.clear();
+  auto [it, first] = tintSeen_.try_emplace(key, frame_);
+  return !first && it->second != frame_;
+}
+
+// A copy of a picture with its colours multiplied by the tint, made once the
+// tint holds steady; null while it does not (or the picture has no file).
+SDL_Texture* SdlRenderDevice::TintedCopy(int id, const Tex& t, SDL_Color tint) {
+  std::string key = std::to_string(id) + TintKey(tint);
+  if (const TextureCache::Entry* hit = tinted_.Find(key, frame_)) return hit->texture;
+  if (t.file.empty() || !SteadyTint(key)) return nullptr;
+  SDL_Surface* loaded = IMG_Load(t.file.c_str());
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!s) return nullptr;
+  Multiply(s, tint);
+  TextureCache::Entry e;
+  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  e.w = s->w;
+  e.h = s->h;
+  SDL_FreeSurface(s);
+  if (!e.texture) return nullptr;
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+  return tinted_.Insert(key, e, frame_)->texture;
 }
 
 bool SdlRenderDevice::Visible(const Quad& q) const {
@@ -338,7 +428,18 @@ void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad&
   if (!info || info.id > int(textures_.size())) return;
   const Tex& t = textures_[info.id - 1];
   if (src.w <= 0 || src.h <= 0) src = {0, 0, float(t.w), float(t.h)};
-  Geometry(t.texture, src, t.w, t.h, dst, tint);
+  // An opaque picture drawn at full alpha covers what is below exactly as a
+  // blend would, without the per-pixel blending.
+  SDL_Texture* texture = t.texture;
+  SDL_Color c = ToSdl(tint);
+  if (software_ && !White(c) && c.a != 0)
+    if (SDL_Texture* copy = TintedCopy(info.id, t, c)) {
+      texture = copy;
+      tint = {1, 1, 1, tint.a};
+    }
+  if (t.opaque)
+    SDL_SetTextureBlendMode(texture, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  Geometry(texture, src, t.w, t.h, dst, tint);
 }
 
 void SdlRenderDevice::DrawSolid(const Quad& dst, Color color) {
@@ -357,7 +458,15 @@ void SdlRenderDevice::DrawText(const TextStyle& style, const std::string& utf8, 
   Vec2 sc = dst.toCanvas.ScaleFactors();
   int onScreen = PixelSize(int(std::lround(style.size * std::max(0.05f, sc.y))));
   int px = TextPixelSize(style, utf8, onScreen);
-  const TextCache::Entry* t = TextTexture(style, utf8, px);
+  // A steady colour is baked into the run's texture on the software renderer.
+  SDL_Color c = ToSdl(color);
+  SDL_Color bake{255, 255, 255, 255};
+  if (software_ && !White(c) &&
+      SteadyTint(style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8 + TintKey(c))) {
+    bake = c;
+    color = {1, 1, 1, color.a};
+  }
+  const TextureCache::Entry* t = TextTexture(style, utf8, px, bake);
   if (!t) return;
   // Texture pixels per canvas unit of the quad: the texture fills the run's box
   // whatever size it was rasterised at.

@@ -16,7 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RenderDevice.h"
-#include "TextCache.h"
+#include "TextureCache.h"
 
 namespace qe {
 
@@ -38,15 +38,19 @@ class SdlRenderDevice : public RenderDevice {
   // Quads sent to the renderer since BeginFrame.
   int drawCalls() const { return drawCalls_; }
   // Rendered text runs kept as textures, within a byte budget.
-  TextCache& textCache() { return textCache_; }
+  TextureCache& textCache() { return textCache_; }
   static constexpr size_t kTextCacheBytes = 24u << 20;
+  static constexpr size_t kTintCacheBytes = 16u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
 
  private:
   struct Tex {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // every pixel fully opaque: drawn without blending when untinted
+    std::string file;     // where it was loaded from, for tinted copies
   };
+  static Tex LoadPicture(SDL_Renderer* renderer, const std::string& file);
   struct Segment {
     std::string utf8;
     bool emoji;
@@ -57,7 +61,10 @@ class SdlRenderDevice : public RenderDevice {
   int PixelSize(int canvasSize) const;
   static std::vector<Segment> Split(const std::string& utf8);
   SDL_Surface* RenderRun(const TextStyle& style, const std::string& utf8, int px);
-  const TextCache::Entry* TextTexture(const TextStyle& style, const std::string& utf8, int px);
+  const TextureCache::Entry* TextTexture(const TextStyle& style, const std::string& utf8, int px,
+                                         SDL_Color bake);
+  SDL_Texture* TintedCopy(int id, const Tex& t, SDL_Color tint);
+  bool SteadyTint(const std::string& key);
   int TextPixelSize(const TextStyle& style, const std::string& utf8, int px);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
   // Whether any of the quad's window-space bounds falls inside the current clip
@@ -74,7 +81,12 @@ class SdlRenderDevice : public RenderDevice {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiTried_ = false;
-  TextCache textCache_{kTextCacheBytes};
+  TextureCache textCache_{kTextCacheBytes};
+  // Software rendering only: colour-modulated copies cost several times a plain
+  // one there, so a tint that holds from frame to frame is baked into a copy.
+  bool software_ = false;
+  TextureCache tinted_{kTintCacheBytes};
+  std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
   struct TextScale {
     int px;

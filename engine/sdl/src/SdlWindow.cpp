@@ -242,6 +242,10 @@ int SdlWindow::Run(const std::function<void()>& onQuit) {
     if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
   }
   if (onQuit) onQuit();
+  // Gone from the screen at once: closing the audio and freeing textures after
+  // this takes a while, and a window that lingers looks stuck.
+  SDL_HideWindow(impl_->window);
+  SDL_PumpEvents();
   return 0;
 }
 

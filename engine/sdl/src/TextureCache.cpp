@@ -1,12 +1,12 @@
-#include "TextCache.h"
+#include "TextureCache.h"
 
 namespace qe {
 
-TextCache::~TextCache() {
+TextureCache::~TextureCache() {
   for (auto& [key, slot] : map_) SDL_DestroyTexture(slot.entry.texture);
 }
 
-const TextCache::Entry* TextCache::Find(const std::string& key, uint64_t frame) {
+const TextureCache::Entry* TextureCache::Find(const std::string& key, uint64_t frame) {
   auto it = map_.find(key);
   if (it == map_.end()) return nullptr;
   it->second.frame = frame;
@@ -14,7 +14,7 @@ const TextCache::Entry* TextCache::Find(const std::string& key, uint64_t frame) 
   return &it->second.entry;
 }
 
-void TextCache::MakeRoom(size_t incoming, uint64_t frame) {
+void TextureCache::MakeRoom(size_t incoming, uint64_t frame) {
   auto it = order_.begin();
   while (bytes_ + incoming > budget_ && it != order_.end()) {
     auto slot = map_.find(*it);
@@ -26,7 +26,7 @@ void TextCache::MakeRoom(size_t incoming, uint64_t frame) {
   }
 }
 
-const TextCache::Entry* TextCache::Insert(const std::string& key, Entry entry, uint64_t frame) {
+const TextureCache::Entry* TextureCache::Insert(const std::string& key, Entry entry, uint64_t frame) {
   if (auto old = map_.find(key); old != map_.end()) {
     bytes_ -= Bytes(old->second.entry);
     SDL_DestroyTexture(old->second.entry.texture);

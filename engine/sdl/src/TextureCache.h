@@ -1,6 +1,6 @@
 #pragma once
-// Rendered text runs as textures, least recently used first out, within a
-// budget of texture bytes (4 per pixel). Entries used in the current frame are
+// Textures made on the fly (rendered text runs, tinted copies of pictures),
+// least recently used first out, within a budget of texture bytes (4 per pixel). Entries used in the current frame are
 // never evicted, so one frame that draws more text than the budget holds goes
 // over it until a later frame's insert brings it back under.
 #include <SDL2/SDL.h>
@@ -13,17 +13,17 @@
 
 namespace qe {
 
-class TextCache {
+class TextureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
   };
 
-  explicit TextCache(size_t budgetBytes) : budget_(budgetBytes) {}
-  ~TextCache();
-  TextCache(const TextCache&) = delete;
-  TextCache& operator=(const TextCache&) = delete;
+  explicit TextureCache(size_t budgetBytes) : budget_(budgetBytes) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
 
   // The entry for key, marked as used in `frame`; null when absent.
   const Entry* Find(const std::string& key, uint64_t frame);
