@@ -62,6 +62,7 @@ Scene::Scene() : root_(std::make_unique<Node>("Root")), mailbox_(std::make_share
 }
 
 Scene::~Scene() {
+  tearingDown_ = true;
   {
     std::lock_guard lock(mailbox_->mutex);
     mailbox_->closed = true;

@@ -228,6 +228,13 @@ void Global::IncreaseStageCount(int stage) {
   WriteInt(Key("StageCount", stage), stageCompleteCount[stage]);  // committed by the next save
 }
 
+void Global::ResetStageStars(int stage) {
+  EnsureLoaded();
+  if (!ValidStage(stage, "ResetStageStars")) return;
+  stageStars[stage] = 0;
+  WriteInt(Key("StageStar", stage), 0);
+}
+
 void Global::SaveAnswer(const std::vector<SavedSlot>& answerBlocks) {
   EnsureLoaded();
   AnsStage = stageNumber;

@@ -216,7 +216,7 @@ qe::Sequence GameMnager::SetSavedAnser() {
         answerBlocks[i].item = item;
         item->state = ItemState::Answer;
         item->answerId = i;
-        PlaceInSlot(item, i);
+        PlaceInSlot(item, i, true);
         break;
       }
     }

@@ -56,16 +56,24 @@ void GameMnager::OnResume() {
   if (SoundManager::instance) SoundManager::instance->PlayButtonSound();
 }
 
+// Hint tiles stay locked in their slots; the player's own tiles go straight back
+// to their holders at pool size, a flight under way included.
 void GameMnager::OnReset() {
+  if (isGameOver || isPaused || !allButtonsintaractable) return;
+  bool moved = false;
   for (auto& block : answerBlocks) {
-    if (!block.item) continue;
     ItemEmoji* item = block.item;
-    item->state = ItemState::Option;
-    scene()->tweens().KillTarget(item->node());
-    item->node()->SetParent(item->optionParent, false);
-    item->node()->rect.anchoredPosition = {0, 0};
+    if (!item || item->isHint || item == beingDraged) continue;
     block.item = nullptr;
+    ++item->move;
+    StopFlight(item);
+    item->state = ItemState::Option;
+    PlaceInHolder(item);
+    moved = true;
   }
+  if (!moved) return;
+  PlaySound(emojiUnpick);
+  CheckLevelComplete();  // an emptied row shows as such and re-arms the wrong-row feedback
 }
 
 void GameMnager::SetMultiplayerImage() {

@@ -206,14 +206,19 @@ void GameMnager::FlyTo(ItemEmoji* item, qe::Node* target, float seconds, bool bo
   item->flightTween = t.id();
 }
 
-void GameMnager::PlaceInSlot(ItemEmoji* item, int index) {
+void GameMnager::PlaceInSlot(ItemEmoji* item, int index, bool restored) {
   qe::Node* slot = answerBlocks[index].blockTrans;
   IgnoreLayout(item->node(), false);
   if (item->isHint) {
     SetCollider(slot, false);
     SetCollider(item->node(), false);
-    if (auto* img = slot->GetComponent<qe::Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
-    if (auto* pic = item->node()->GetComponent<qe::RawImage>()) pic->color = {1, 1, 1, 0.5f};
+    // A hint brought back from an earlier visit greys its slot; one placed in
+    // play turns the tile half transparent.
+    if (restored) {
+      if (auto* img = slot->GetComponent<qe::Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
+    } else if (auto* pic = item->node()->GetComponent<qe::RawImage>()) {
+      pic->color = {1, 1, 1, 0.5f};
+    }
   } else {
     SetCollider(item->node(), true);
   }
@@ -250,7 +255,7 @@ qe::Sequence GameMnager::InsertAnswer(ItemEmoji* item, int index) {
   if (item->move == move) item->PlayAnim();
   co_await qe::Wait(0.3);
   if (item->move == move) {
-    PlaceInSlot(item, index);
+    PlaceInSlot(item, index, false);
     if (!isGameOver) {
       Global::SaveAnswer(SlotsToSave(answerBlocks));
       CheckLevelComplete();

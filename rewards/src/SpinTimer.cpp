@@ -73,6 +73,8 @@ void SpinTimer::Update() {
   updateImage();
 }
 
-// The look is set again when the button shows; nothing reads the clock here,
-// so taking the scene down never reaches a clock that is already gone.
-void SpinTimer::OnDisable() {}
+// The look follows the allowance as the button goes; taking the scene down
+// skips it, since the clock it reads may already be gone.
+void SpinTimer::OnDisable() {
+  if (scene() && !scene()->tearingDown()) updateImage();
+}

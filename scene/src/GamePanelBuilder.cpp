@@ -96,6 +96,10 @@ void BuildHeader(GameMnager* gm, GamePanelUI* ui, qe::Node* panel) {
   pausePanel->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 10;
   qe::Button* pause = ui::AddButton(pausePanel, "pauseButton", {0, 0}, {84, 84}, "Art/UI/pause", "");
   pause->AddListener([gm] { gm->OnPause(); });
+  // Beside pause: takes the player's own tiles out of the row.
+  qe::Button* reset =
+      ui::AddButton(pausePanel, "resetButton", {0, 0}, {80, 80}, "EmojisNew/counterclockwise_arrows_button", "");
+  reset->AddListener([gm] { gm->OnReset(); });
   ui->headPausePanel = pausePanel;
   ui->levelHeadPanel = levelPanel;
   ui->coinHeadPanel = coinPanel;

@@ -146,8 +146,7 @@ void WireMenuButton(qe::Node* canvas, qe::Node* popup) {
   auto* button = n ? n->GetComponent<qe::Button>() : nullptr;
   if (!button) return;
   if (qe::Node* icon = n->Find("icon")) icon->GetComponent<qe::Image>()->sprite = "Art/UI/wheel";
-  SpinTimer* timer = MakeSpinButton(button, popup, n->Find("caption"));
-  timer->nudgeX = n->rect.anchoredPosition.x - 20;
+  MakeSpinButton(button, popup, n->Find("caption"));
 }
 
 // The button's resting spot is 116 units above the dock's bottom edge; the dock

@@ -162,7 +162,7 @@ void GameOver::SaveStarsAndProgress() {
 
 void GameOver::ReportLevel(int overallLevel) {
   if (overallLevel <= Global::MAXLEVELS_FOR_STAGE * Global::MAX_STAGES)
-    qe::Log(qe::LogLevel::Debug, "platform analytics: Completed Level " + std::to_string(overallLevel));
+    AnalyticsManager::LogPlatformEvent("Completed Level " + std::to_string(overallLevel));
   AnalyticsManager::LogEvent("level_up", "level", overallLevel);
 }
 

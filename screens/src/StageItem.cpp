@@ -78,8 +78,8 @@ void StageItem::RePlayClicked() {
 void StageItem::Replay() {
   Global::levelNumber[stageId] = 1;
   Global::IncreaseStageCount(stageId);
-  Global::stageStars[stageId] = 0;
-  Global::SaveData();
+  Global::ResetStageStars(stageId);
+  Global::SaveData();  // commits the counter, the count and the star total together
   UpdateDisplay();
   PlayClicked();
 }

@@ -54,13 +54,18 @@ void AnalyticsManager::Flush() {
 
 void AnalyticsManager::Stop() { Writer().reset(); }
 
-void AnalyticsManager::Send(const AnalyticsFanOut::Records& records) {
+void AnalyticsManager::Send(const AnalyticsRecord* records, size_t count) {
   // Events before start-up still reach the data folder's logs.
   if (!Writer() && !LogDir().empty()) StartIn(LogDir());
   qe::Log(qe::LogLevel::Debug, "analytics: " + records[0].event + " " + records[0].param);
   if (!Writer()) return;
   std::string time = UtcNow();
-  for (const AnalyticsRecord& r : records) Writer()->Push(r.destination, r.ToJsonLine(time));
+  for (size_t i = 0; i < count; ++i) Writer()->Push(records[i].destination, records[i].ToJsonLine(time));
+}
+
+void AnalyticsManager::LogPlatformEvent(const std::string& name) {
+  AnalyticsRecord r = AnalyticsFanOut::PlatformEvent(name);
+  Send(&r, 1);
 }
 
 // Every event also goes to the debug log, one line each, for people reading a run.

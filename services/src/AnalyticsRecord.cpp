@@ -30,16 +30,23 @@ const char* AnalyticsRecord::TypeName() const {
 }
 
 std::string AnalyticsRecord::ToJsonLine(const std::string& time) const {
-  nlohmann::json j = {{"destination", std::string(1, destination)},
-                      {"event", event},
-                      {"param", param},
-                      {"value", ValueJson(value)},
-                      {"type", TypeName()},
-                      {"time", time}};
+  nlohmann::json j = {{"destination", std::string(1, destination)}, {"event", event}};
+  if (hasParam) {
+    j["param"] = param;
+    j["value"] = ValueJson(value);
+    j["type"] = TypeName();
+  }
+  j["time"] = time;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace AnalyticsFanOut {
+
+AnalyticsRecord PlatformEvent(const std::string& name) {
+  AnalyticsRecord r{'B', name, "", 0};
+  r.hasParam = false;
+  return r;
+}
 
 std::string NumberText(float v) {
   char buf[32];

@@ -3,11 +3,21 @@
 #include "engine/Node.h"
 #include "engine/ui/Image.h"
 
+void ImageInteractable::Awake() {
+  if (!image) image = node()->GetComponent<qe::Image>();
+}
+
+void ImageInteractable::SetInteractable(bool enable) {
+  if (!image) image = node()->GetComponent<qe::Image>();
+  if (image) image->color = enable ? qe::Color::White() : disableColor;
+}
+
 bool ImageInteractable::OnMessage(std::string_view message, const std::any& arg) {
   if (message != "SetInteractable") return false;
   const bool* on = std::any_cast<bool>(&arg);
   if (!on) return false;
-  if (auto* img = node()->GetComponent<qe::Image>())
-    img->color = *on ? qe::Color::White() : qe::Color{0.55f, 0.55f, 0.55f, 1};
+  SetInteractable(*on);
   return true;
 }
+
+void ImageInteractable::RemapReferences(const qe::NodeMap& map) { image = map.MapAs(image); }

@@ -35,6 +35,34 @@ TEST_F(Board, SavedHintsComeBackFromTheFirstHoldersStillHoldingTheirTiles) {
   }
 }
 
+TEST_F(Board, RestoredHintsGreyTheirSlotAndHintsGivenInPlayTurnHalfTransparent) {
+  struct Case {
+    const char* name;
+    bool saved;  // brought back from an earlier visit, or bought now
+    qe::Color slot, tile;
+  } cases[] = {{"restored", true, {0.5f, 0.5f, 0.5f, 1}, qe::Color::White()},
+               {"given in play", false, qe::Color::White(), {1, 1, 1, 0.5f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
+    if (c.saved) {
+      store_->SetInt("ansStage", 0);
+      store_->SetString("ans0", "A");
+      store_->SetInt("ansH0", 1);
+    }
+    Play();
+    if (!c.saved) {
+      gm_->OnUseHint1();
+      Wait(0.7);
+    }
+    ASSERT_NE(SlotTile(0), nullptr);
+    EXPECT_EQ(gm_->answerBlocks[0].blockTrans->GetComponent<qe::Image>()->color, c.slot);
+    EXPECT_EQ(SlotTile(0)->GetComponent<qe::RawImage>()->color, c.tile);
+  }
+}
+
 TEST_F(Board, OneSavedHintTakesTheFirstOfTwoCopies) {
   WriteLevel(kLevel, {{{"B", "B"}}}, {"D"});
   store_->SetInt("ansStage", 0);
@@ -320,6 +348,48 @@ TEST_F(Board, LeavingWhileATileFliesLeavesNoStrayTileOnTheNextBoard) {
 }  // namespace
 
 namespace {
+
+TEST_F(Board, HintButtonsTakeTheirDisabledColourWhenTheRowSlidesAway) {
+  WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});
+  Play();
+  auto colour = [](qe::Button* b) { return b->node()->GetComponent<qe::Image>()->color; };
+  EXPECT_EQ(colour(gm_->hint1Button), qe::Color::White());
+  gm_->DisableButtons();
+  const qe::Color disabled{200 / 255.f, 200 / 255.f, 200 / 255.f, 128 / 255.f};
+  EXPECT_EQ(colour(gm_->hint1Button), disabled);
+  EXPECT_EQ(colour(gm_->hintSolveButton), disabled);
+  gm_->EnableButtons();
+  EXPECT_EQ(colour(gm_->hintSolveButton), qe::Color::White());
+}
+
+TEST_F(Board, ResetSendsThePlayersTilesBackAndKeepsHintTilesLocked) {
+  WriteLevel(kLevel, {{{"A", "B", "C"}}}, {"X"});
+  Play();
+  gm_->OnUseHint1();  // A, locked in slot 0
+  Wait(0.7);
+  TapAndSettle(PoolTile("C"));
+  TapAndSettle(SlotTile(1));  // tapped back: the size a tile has in the pool
+  const qe::Vec2 poolSize = PoolTile("C")->rect.sizeDelta;
+  TapAndSettle(PoolTile("X"));
+  Tap(PoolTile("B"));  // still on its way into slot 2
+  qe::Node* reset = scene_->Find("resetButton", true);
+  ASSERT_NE(reset, nullptr) << "a reset button on the game panel";
+  reset->GetComponent<qe::Button>()->Click();
+  Wait(0.7);
+  EXPECT_EQ(Row(), (AnswerRules::Row{"A", "", ""}));
+  for (const char* name : {"X", "B"}) {
+    SCOPED_TRACE(name);
+    ItemEmoji* back = InHolder(PoolIndex(name));
+    ASSERT_NE(back, nullptr) << "back in its holder";
+    EXPECT_EQ(back->node()->rect.sizeDelta, poolSize);
+    EXPECT_TRUE(ColliderOn(back->node()));
+  }
+  EXPECT_FALSE(ColliderOn(SlotTile(0))) << "the hint tile stays locked";
+  EXPECT_FALSE(ColliderOn(gm_->answerBlocks[0].blockTrans));
+  TapAndSettle(PoolTile("B"));
+  TapAndSettle(PoolTile("C"));
+  EXPECT_TRUE(gm_->isGameOver) << "the level is still solvable";
+}
 
 TEST_F(Board, TheLevelTimerStandsStillUnderAVideoAndAModalPopup) {
   WriteLevel(kLevel, {{{"A", "B"}}}, {"C"});

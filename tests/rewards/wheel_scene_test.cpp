@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "progress/Global.h"
 #include "progress/LevelData.h"
+#include "rewards/SpinTimer.h"
 #include "rewards/Wheel.h"
 #include "rewards/WheelRules.h"
 #include "scene/GameScene.h"
@@ -85,6 +86,31 @@ TEST_F(WheelScene, FirstLaunchOpensTheWheelByItself) {
   EXPECT_TRUE(store_->HasKey("spinTime"));
   EXPECT_EQ(store_->GetString("freshlyActive"), "false");
   EXPECT_EQ(Find("spinText")->GetComponent<qe::Text>()->text, "SPIN x 2");
+}
+
+TEST_F(WheelScene, AFreshBatchNudgesTheMenuButtonToXTwenty) {
+  Launch();  // a first launch: two spins, not yet pointed out
+  qe::Node* button = Find("spinButton");
+  float closest = 1e9f;
+  for (int f = 0; f < 70; ++f) {
+    closest = std::min(closest, std::abs(button->rect.anchoredPosition.x - 20));
+    runner_->Frames(1);
+  }
+  EXPECT_LT(closest, 1.f) << "the nudge goes to x = 20, wherever the button rests";
+  EXPECT_EQ(store_->GetString("freshlyActive"), "false");
+}
+
+TEST_F(WheelScene, TheSpinButtonTakesItsLookAsItGoes) {
+  store_->SetInt("TotalSpinsLeft", 1);
+  Launch();
+  SpinTimer* timer = Find("spinButton")->GetComponent<SpinTimer>();
+  ASSERT_NE(timer, nullptr);
+  qe::Image* look = timer->spinbutton->node()->GetComponent<qe::Image>();
+  ASSERT_EQ(look->sprite, timer->available);
+  store_->SetInt("TotalSpinsLeft", 0);  // spent elsewhere, the wait running
+  store_->SetString("spinTime", Global::EncodeMoment(Global::now() + std::chrono::hours(6)));
+  timer->node()->SetActive(false);
+  EXPECT_EQ(look->sprite, timer->notavailable);
 }
 
 TEST_F(WheelScene, OneSpinLeftDoesNotOpenByItself) {

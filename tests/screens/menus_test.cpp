@@ -108,6 +108,7 @@ TEST_F(Menus, ReplayAsksThenRestartsTheStageFromLevelOne) {
   EXPECT_EQ(Global::stageStars[0], 0);
   EXPECT_EQ(store_->GetInt("Level"), 1);
   EXPECT_EQ(store_->GetInt("StageCount0"), 1);
+  EXPECT_EQ(store_->GetInt("StageStar0"), 0) << "the zeroed star total is stored, so a restart keeps it";
   EXPECT_EQ(Global::levelNumber[1], 40) << "other stages keep their progress";
   EXPECT_EQ(State(), GameState::Game) << "the selected stage starts at once";
 }

@@ -2,6 +2,8 @@
 // a solved level into the progress store, as the level end leaves it, and lets
 // the game-over state show the screen.
 #include <gtest/gtest.h>
+
+#include "../ads/analytics_log.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -236,6 +238,23 @@ TEST_F(ResultScreen, ASolvedLevelCountsOnceTowardTheSoloLeaderboard) {
   EXPECT_EQ(store_->GetInt("SoloGamePlay_Level_Completed"), 2);
   EXPECT_EQ(LogLines("analytics: level_up level=115"), 2);
   EXPECT_EQ(LogLines("analytics: level_up level=116"), 1);
+}
+
+TEST_F(ResultScreen, TheCompletedLevelEventGoesToThePlatformAnalyticsAlone) {
+  AnalyticsLog log("completed");
+  Build();
+  Show({.stage = 1, .counter = 16});
+  auto named = [&](char destination) {
+    std::vector<nlohmann::json> out;
+    for (auto& r : log.Read(destination))
+      if (r["event"] == "Completed Level 115") out.push_back(r);
+    return out;
+  };
+  auto b = named('B');
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_FALSE(b[0].contains("param")) << "no parameters: " << b[0];
+  EXPECT_TRUE(named('A').empty());
+  EXPECT_TRUE(named('C').empty());
 }
 
 TEST_F(ResultScreen, AchievementsEarnedOfflineWaitInTheQueueOnce) {

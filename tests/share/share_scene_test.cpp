@@ -3,6 +3,8 @@
 // offer paying its coins once.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/ui/Image.h"
 #include <unistd.h>
 
@@ -135,7 +137,15 @@ TEST_F(ShareScene, AskingForHelpSharesTheBoardWithLevelAndStage) {
   EXPECT_EQ(Panel()->shareText->text, "Help me solve Level 37 in Stage SPORTS, " + kStoreWebPage);
   EXPECT_TRUE(Showing("pictureFrame"));
   fs::path shot = dir_ / "cache" / "shared img.png";
-  EXPECT_TRUE(fs::exists(shot));
+  ASSERT_TRUE(fs::exists(shot));
+  {
+    // The PNG header's colour type: 2 is 8-bit RGB, 6 would carry alpha.
+    std::ifstream png(shot, std::ios::binary);
+    char header[26] = {};
+    png.read(header, sizeof header);
+    EXPECT_EQ(int(header[24]), 8) << "bits per channel";
+    EXPECT_EQ(int(header[25]), 2) << "RGB without alpha";
+  }
   EXPECT_EQ(Panel()->request().picture, shot);
   EXPECT_EQ(Panel()->shareImage->texture, "file:" + fs::absolute(shot).string()) << "the panel shows the picture";
   EXPECT_FALSE(Showing("placeholder"));

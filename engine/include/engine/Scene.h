@@ -33,6 +33,9 @@ class Scene {
 
   Node* root() const { return root_.get(); }
   Clock& clock() { return clock_; }
+  // The scene is being destroyed: components are disabled on the way out, and
+  // what they reach outside the scene may already be gone.
+  bool tearingDown() const { return tearingDown_; }
   TweenManager& tweens() { return tweens_; }
 
   // Runs one frame after the clock has advanced by realDelta seconds. Tasks
@@ -88,6 +91,7 @@ class Scene {
   long frame() const { return clock_.frameCount(); }
 
  private:
+  bool tearingDown_ = false;
   struct Invocation;
   struct Mailbox;
   void RunUpdates();

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "ScreenPng.h"
 #include "SdlLibraries.h"
 #include "SdlRenderDevice.h"
 #include "engine/Log.h"
@@ -72,10 +73,9 @@ void OffscreenRenderer::SetTextCacheBudget(size_t bytes) {
 
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file) {
   if (!impl_->surface) return false;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
-    LogError("could not write " + file.string() + ": " + IMG_GetError());
+  std::string error;
+  if (!SaveScreenPng(impl_->surface, file, error)) {
+    LogError("could not write " + file.string() + ": " + error);
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "ScreenPng.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,13 +122,10 @@ struct SdlWindow::Impl {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels,
                                         s->pitch) == 0;
-    if (ok) {
-      std::error_code ec;
-      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-      ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    }
+    std::string error = ok ? "" : SDL_GetError();
+    if (ok) ok = SaveScreenPng(s, file, error);
     if (s) SDL_FreeSurface(s);
-    if (!ok) LogError("screen capture to " + file.string() + " failed: " + SDL_GetError());
+    if (!ok) LogError("screen capture to " + file.string() + " failed: " + error);
     return ok;
   }
 

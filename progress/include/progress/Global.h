@@ -96,6 +96,9 @@ class Global {
   static void SaveStars(int level, int star);
   static void SaveStage();
   static void IncreaseStageCount(int stage);
+  // A stage replayed from level 1 starts its star total again; written like
+  // IncreaseStageCount, committed by the next save.
+  static void ResetStageStars(int stage);
   // Saves the hint-placed tiles of the row, slot by slot; slots past ANSWER_SLOTS
   // are ignored, stored slots past the row keep their values.
   static void SaveAnswer(const std::vector<SavedSlot>& answerBlocks);

@@ -165,7 +165,7 @@ class GameMnager : public qe::Component {
   void ReleaseSteps();
   void MoveToPointer(ItemEmoji* item);
   int SlotIndexOf(const qe::Node* slot) const;
-  void PlaceInSlot(ItemEmoji* item, int index);
+  void PlaceInSlot(ItemEmoji* item, int index, bool restored);
   void PlaceInHolder(ItemEmoji* item);
   void FlyTo(ItemEmoji* item, qe::Node* target, float seconds, bool bounce);
   void StopFlight(ItemEmoji* item);

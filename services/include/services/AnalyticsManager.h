@@ -15,6 +15,8 @@ class AnalyticsManager {
   static void LogEvent(const std::string& name, const std::string& param);
   static void LogMPEvent(const std::string& name, int value);
   static void LogMultiplayerPlayTime(float minutes);
+  // Straight to the platform's own analytics (B) only, with no parameters.
+  static void LogPlatformEvent(const std::string& name);
 
   // Start-up: the event logs under the data folder and crash-report collection.
   static void StartAnalytics();
@@ -28,5 +30,6 @@ class AnalyticsManager {
   static std::function<void()> enableCrashReports;
 
  private:
-  static void Send(const AnalyticsFanOut::Records& records);
+  static void Send(const AnalyticsRecord* records, size_t count);
+  static void Send(const AnalyticsFanOut::Records& records) { Send(records.data(), records.size()); }
 };

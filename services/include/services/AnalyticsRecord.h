@@ -12,6 +12,7 @@ struct AnalyticsRecord {
   std::string event;
   std::string param;
   Value value;
+  bool hasParam = true;  // false: an event with no parameters at all
 
   // One JSON object on one line: destination, event, param, value, type, time.
   std::string ToJsonLine(const std::string& time) const;
@@ -24,6 +25,8 @@ Records IntEvent(const std::string& name, const std::string& param, int value);
 Records StringEvent(const std::string& name, const std::string& param);
 Records MultiplayerEvent(const std::string& name, int value);
 Records PlayTime(float minutes);
+// An event for the platform's own analytics alone (B), with no parameters.
+AnalyticsRecord PlatformEvent(const std::string& name);
 // Shortest round-trip text with a point, whatever the locale.
 std::string NumberText(float v);
 }  // namespace AnalyticsFanOut
