@@ -12,6 +12,7 @@
 #include "progress/Global.h"
 #include "puzzle/GameMnager.h"
 #include "puzzle/ItemEmoji.h"
+#include "rewards/Wheel.h"
 #include "services/BackendManager.h"
 #include "shell/MenuManager.h"
 
@@ -69,6 +70,17 @@ nlohmann::json GameFields(GameMnager* gm) {
 
 void ReportSharePopups(nlohmann::json& popups);  // ShareBuilder.cpp
 
+namespace {
+// The prize wheel while its popup shows: at rest or turning, and whether a
+// free spin can be started now.
+nlohmann::json WheelFields() {
+  Wheel* w = Wheel::instance;
+  if (!w || !w->node()->activeInHierarchy()) return nullptr;
+  const bool canSpin = w->spinbutton && w->spinbutton->node()->activeInHierarchy() && w->spinbutton->IsInteractable();
+  return {{"atRest", w->spinWheel}, {"canSpin", canSpin}};
+}
+}  // namespace
+
 nlohmann::json GameStateReport(qe::Scene& scene) {
   MenuManager* mm = MenuManager::instance;
   nlohmann::json panels = nlohmann::json::array();
@@ -87,6 +99,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
           {"global", GlobalFields()},
           {"game", GameFields(GameMnager::instance)},
           {"popups", visible},
+          {"wheel", WheelFields()},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"backend", BackendManager::Get().Report()},
           {"multiplayer", mp::MultiplayerReport()},
