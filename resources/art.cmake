@@ -19,7 +19,7 @@ if(NOT QUIBBLY_EMOJI_FONT OR NOT QUIBBLY_ART_LABEL_FONT)
 endif()
 
 set(art_dir ${QUIBBLY_RESOURCE_DIR}/Art)
-set(art_stamp ${CMAKE_BINARY_DIR}/content-stamps/art.stamp)
+set(art_stamp ${QUIBBLY_CONTENT_STAMPS}/art.stamp)
 add_custom_command(
   OUTPUT ${art_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${art_dir}

@@ -26,7 +26,7 @@ endif()
 set(QUIBBLY_EMOJI_CATALOGUE ${QUIBBLY_RESOURCE_DIR}/Emoji/catalogue.json)
 set(QUIBBLY_EMOJI_PICTURES ${QUIBBLY_RESOURCE_DIR}/EmojisNew)
 # Stamps live outside the resource folder (which is this directory's binary folder).
-set(emoji_render_stamp ${CMAKE_BINARY_DIR}/content-stamps/emojirender.stamp)
+set(emoji_render_stamp ${QUIBBLY_CONTENT_STAMPS}/emojirender.stamp)
 
 add_custom_command(
   OUTPUT ${QUIBBLY_EMOJI_CATALOGUE}

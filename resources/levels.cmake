@@ -41,10 +41,10 @@ endif()
 set(level_words ${level_sources_dir}/words.txt)
 set(level_families ${level_sources_dir}/families.txt)
 
-set(levels_stamp ${CMAKE_BINARY_DIR}/content-stamps/levels.stamp)
+set(levels_stamp ${QUIBBLY_CONTENT_STAMPS}/levels.stamp)
 add_custom_command(
   OUTPUT ${level_outputs} ${levels_stamp}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIBBLY_LEVELS_DIR} ${CMAKE_BINARY_DIR}/content-stamps
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIBBLY_LEVELS_DIR} ${QUIBBLY_CONTENT_STAMPS}
   COMMAND levelc --catalogue ${QUIBBLY_EMOJI_CATALOGUE} --out ${QUIBBLY_LEVELS_DIR}
           --words content/levels/words.txt --families content/levels/families.txt
           --expect-stages 14 --prune ${level_stage_args}

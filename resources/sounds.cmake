@@ -2,7 +2,7 @@
 # (names and purposes in Sounds.md). The folder is rebuilt whole when the synthesiser
 # changes, so no clip of an older build lingers.
 set(sounds_dir ${QUIBBLY_RESOURCE_DIR}/Sounds)
-set(sounds_stamp ${CMAKE_BINARY_DIR}/content-stamps/sounds.stamp)
+set(sounds_stamp ${QUIBBLY_CONTENT_STAMPS}/sounds.stamp)
 add_custom_command(
   OUTPUT ${sounds_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${sounds_dir}

@@ -42,8 +42,12 @@ std::filesystem::path Resources::DefaultRoot() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    std::filesystem::path beside = (exe.parent_path() / ".." / "resources").lexically_normal();
-    if (std::filesystem::is_directory(beside, ec)) return beside;
+    // The build tree keeps resources beside bin's parent; an installed game keeps
+    // them under <prefix>/share/quibbly (where `cmake --install` puts them).
+    for (const char* relative : {"resources", "share/quibbly/resources"}) {
+      std::filesystem::path candidate = (exe.parent_path() / ".." / relative).lexically_normal();
+      if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
   }
   return std::filesystem::absolute("resources", ec);
 }

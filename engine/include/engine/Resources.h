@@ -21,7 +21,8 @@ class Resources {
   static constexpr const char* kExtensionOrder[] = {".json", ".txt", ".png", ".wav", ".ogg", ".ttf"};
 
   explicit Resources(std::filesystem::path root);
-  // $QUIBBLY_RESOURCES; else <folder of the executable>/../resources; else ./resources.
+  // $QUIBBLY_RESOURCES; else <folder of the executable>/../resources, then
+  // <folder of the executable>/../share/quibbly/resources (installed); else ./resources.
   static std::filesystem::path DefaultRoot();
   static bool IsValidPath(std::string_view path);
 
