@@ -28,6 +28,8 @@
 #include "scene/StartScene.h"
 #include "services/AdManager.h"
 #include "services/BackendManager.h"
+#include "services/RoomClient.h"
+#include "services/WebSocketRoomTransport.h"
 #include "services/GameConfig.h"
 #include "services/SocialToken.h"
 
@@ -71,6 +73,15 @@ void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::
   backend.hooks.now = [&scene] { return scene.clock().realtimeSinceStartup(); };
   backend.Configure(offline ? "" : url, config.String("services.backend.titleId"), scene.Poster());
   if (!offline) backend.SetSocialToken(SocialToken::Load(dataDir).accessToken);
+  if (!offline && !url.empty()) {
+    // The room service sits beside the backend; its token is the backend session
+    // or a guest session from the device sign-in.
+    RoomAuth::Get().Configure(url, config.String("services.backend.titleId"), scene.Poster());
+    RoomClient::defaultUrl = RoomAuth::RoomsUrl(url);
+    RoomClient::makeTransport = [poster = scene.Poster()] {
+      return std::make_unique<WebSocketRoomTransport>(poster, [](auto done) { RoomAuth::Get().Token(std::move(done)); });
+    };
+  }
 }
 
 int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,

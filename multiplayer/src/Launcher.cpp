@@ -31,6 +31,8 @@ RoomClient* Client() { return RoomClient::instance; }
 MultiplayerGameManager* Match() { return MultiplayerGameManager::Instance; }
 
 
+bool Online() { return Client() ? Client()->Reachable() : qe::Platform::Get().IsNetworkReachable(); }
+
 void Play(const qe::AudioClip& clip) {
   if (SoundManager::instance) SoundManager::instance->PlayClip(clip);
 }
@@ -126,7 +128,7 @@ void Launcher::Connect() {
   }
   NetworkPopup = true;
   fromHome = false;
-  if (!qe::Platform::Get().IsNetworkReachable()) return ShowNetworkError(false);
+  if (!Online()) return ShowNetworkError(false);
   if (GameMnager* gm = Puzzle()) gm->gameType = "Multi";
   if (Match()) Match()->botGame = false;
   if (prefs::Has("playerCredentials") && prefs::Has("Userid")) {
@@ -292,7 +294,7 @@ void Launcher::playerEnd() {
 }
 
 void Launcher::Reconnect() {
-  if (!qe::Platform::Get().IsNetworkReachable()) return ShowNetworkError(false);
+  if (!Online()) return ShowNetworkError(false);
   if (SoundManager::instance) SoundManager::instance->PlayMenuMusic();
   auto* mgm = Match();
   if (mgm) mgm->resultscreeOff();

@@ -32,7 +32,8 @@ std::string ShortName(std::string_view name) {
 }
 
 std::optional<int> AvatarNumber(std::string_view userId) {
-  if (userId.size() <= 4) return std::nullopt;
+  // Only a guest id carries an avatar; the digits of a social id are no picture.
+  if (userId.size() <= 4 || userId.substr(0, 4) != "ING$") return std::nullopt;
   std::string_view rest = userId.substr(4);
   int n = 0;
   auto r = std::from_chars(rest.data(), rest.data() + rest.size(), n);

@@ -202,7 +202,7 @@ void MultiplayerGameManager::MatchOver(const std::vector<PlayerManager*>& player
   }
   resultscreeOff();
   if (botGame && Client()) Client()->BotResult(false);
-  if (!qe::Platform::Get().IsNetworkReachable()) return;
+  if (!(Client() ? Client()->Reachable() : qe::Platform::Get().IsNetworkReachable())) return;
   if (players.size() <= 1 && SoundManager::instance) SoundManager::instance->StopClip(L()->coundown);
   if (SoundManager::instance) SoundManager::instance->PlayClip(L()->Networkinterupt);
   L()->NetworkPopup = false;

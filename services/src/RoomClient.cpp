@@ -1,6 +1,8 @@
 #include "services/RoomClient.h"
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/net/Url.h"
 #include "engine/Scene.h"
 
 RoomClient* RoomClient::instance = nullptr;
@@ -57,6 +59,13 @@ void RoomClient::Update() {
     nextFlush_ = Now(this) + flushSeconds;
     Flush();
   }
+}
+
+bool RoomClient::Reachable() const {
+  const qe::Platform& p = qe::Platform::Get();
+  if (auto forced = p.forcedNetwork()) return *forced;
+  std::optional<qe::net::Url> u = qe::net::Url::Parse(url);
+  return (u && u->IsLoopback()) || p.IsNetworkReachable();
 }
 
 void RoomClient::Connect(const std::string& gameVersion) {

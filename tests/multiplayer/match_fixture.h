@@ -58,13 +58,12 @@ class MatchTest : public ::testing::Test {
     store_->SetString("playerCredentials", "INGLogin");
     store_->SetString("Userid", "ING$3");
     store_->SetString("UserName", "Ann Leeds");
-    if (prefs) prefs(*store_);
     Global::ResetForTests();
     Global::SetStore(store_.get());
     scene_ = std::make_unique<qe::Scene>();
     scene_->clock().SetNow(qe::LocalDateTime{2026, 12, 24, 10, 0, 0});
-    if (!store_->HasKey("MultiplayerdateTime"))
-      store_->SetString("MultiplayerdateTime", Global::EncodeMoment(scene_->clock().Now()));
+    store_->SetString("MultiplayerdateTime", Global::EncodeMoment(scene_->clock().Now()));
+    if (prefs) prefs(*store_);
     Global::now = [this] { return scene_->clock().Now(); };
     qe::Platform::Get().ForceNetwork(true);
     RoomClient::makeTransport = [this] { return std::make_unique<LoopbackTransport>(*rooms_); };

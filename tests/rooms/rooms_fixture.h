@@ -43,7 +43,8 @@ class SinkRecorder : public rooms::MatchSink {
 class RoomsTest : public ::testing::Test {
  protected:
   RoomsTest() : service(policy, limits, out, &sink) {
-    service.newSessionToken = [this] { return "s-" + std::to_string(++tokens); };
+    // Long like the real ones, so that a cut token would not match.
+    service.newSessionToken = [this] { return "s-" + std::string(40, 'a') + std::to_string(++tokens); };
   }
 
   // Advances the fake clock, ticking the rooms every millisecond on the way.

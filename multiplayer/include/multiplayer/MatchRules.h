@@ -15,8 +15,8 @@ namespace MatchRules {
 // characters followed by "...".
 std::string ShortName(std::string_view name);
 
-// The avatar number of a stored id: the whole number after its first four
-// characters ("ING$12" → 12); none when that text is not a whole number.
+// The avatar number of a stored guest id: the whole number after "ING$"
+// ("ING$12" → 12); none for any other id or when that text is not a whole number.
 std::optional<int> AvatarNumber(std::string_view userId);
 
 // A stored guest id that is a bare number gets "ING$" in front; any other id

@@ -39,11 +39,11 @@ bool Int64(const json& j, const char* key, int64_t& out, std::string& why) {
   return true;
 }
 
-bool Text(const json& j, const char* key, std::string& out, std::string& why) {
+bool Text(const json& j, const char* key, std::string& out, std::string& why, size_t limit = kMaxTextBytes) {
   auto it = j.find(key);
   if (it == j.end()) return true;
   if (!it->is_string()) return why = std::string(key) + " must be a string", false;
-  out = CutUtf8(it->get_ref<const std::string&>(), kMaxTextBytes);
+  out = CutUtf8(it->get_ref<const std::string&>(), limit);
   return true;
 }
 
@@ -88,7 +88,7 @@ bool Fill(const json& j, ClientMessage& m, std::string& why) {
     case Type::JoinRoom:
       return Text(j, "room", m.room, why);
     case Type::Resume:
-      return Text(j, "room", m.room, why) && Text(j, "session", m.session, why);
+      return Text(j, "room", m.room, why) && Text(j, "session", m.session, why, kMaxTokenBytes);
     case Type::CreateRoom:
       return Int(j, "maxPlayers", m.maxPlayers, why) && Int64(j, "playerTtlMs", m.playerTtlMs, why);
     case Type::SetOpen:

@@ -57,6 +57,8 @@ class BackendManager {
   void SetSocialToken(std::string token) { socialToken_ = std::move(token); }
   const std::string& socialToken() const { return socialToken_; }
   const std::string& baseUrl() const { return baseUrl_; }
+  // The backend session of a signed-in player (also good for the room service).
+  const std::string& sessionToken() const { return session_; }
 
   void LoginWithSocial(const std::string& accessToken);
   void GetUserData();

@@ -68,6 +68,9 @@ class RoomClient : public qe::Component {
 
   // Connects and says hello; onConnectedToMaster follows.
   void Connect(const std::string& gameVersion);
+  // Whether the room service can be reached: a forced setting wins; a service on
+  // this machine needs no network interface.
+  bool Reachable() const;
   bool IsConnected() const { return state_ == State::Connected || state_ == State::InRoom || resuming_; }
   bool InRoom() const { return state_ == State::InRoom || resuming_; }
   // False when the request could not be sent (not connected, or already in a room).

@@ -16,6 +16,8 @@ namespace rooms {
 constexpr size_t kMaxMessageBytes = 4096;
 // Names, ids, prefab and method names are cut to this many bytes.
 constexpr size_t kMaxTextBytes = 32;
+// Session tokens are longer; a longer one matches no seat.
+constexpr size_t kMaxTokenBytes = 64;
 constexpr int kProtocolVersion = 1;
 
 // A frame is serialised once and shared by every recipient.
