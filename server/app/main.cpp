@@ -4,12 +4,14 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "roomsnet/RoomsHub.h"
 #include "server/HttpServer.h"
 #include "server/RequestRunner.h"
 #include "server/Routes.h"
 #include "server/ServerContext.h"
 #include "server/Tokens.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -56,6 +58,15 @@ int serve(qs::ServerOptions options) {
   qs::RoomsRoutes::add(ctx);
 
   qs::HttpServer server(ctx);
+  std::unique_ptr<qs::RoomsHub> rooms;
+  if (std::find(options.roles.begin(), options.roles.end(), "rooms") != options.roles.end()) {
+    qs::RoomsSettings settings;
+    settings.maxPlayerTtlMs = options.playerTtlMs;
+    settings.pongWaitMs = options.pongWaitMs;
+    settings.maxRooms = options.maxRooms;
+    rooms = std::make_unique<qs::RoomsHub>(ctx, *server.contexts().front(), settings);
+    rooms->Install();
+  }
   const uint16_t port = server.listen();
   const std::string host = options.listen.host.find(':') != std::string::npos ? "[" + options.listen.host + "]"
                                                                               : options.listen.host;
@@ -71,6 +82,7 @@ int serve(qs::ServerOptions options) {
     stopping = true;
     signals.cancel();
     idle.cancel();
+    if (rooms) rooms->Stop();
     server.drain(std::chrono::milliseconds(1500));
   };
   signals.async_wait([&](boost::system::error_code ec, int) {

@@ -85,6 +85,12 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
       o.testEndpoints = true;
     } else if (a == "--exit-idle") {
       o.exitIdleSeconds = number<int>(a, value(), 0, 100000000);
+    } else if (a == "--player-ttl-ms") {
+      o.playerTtlMs = number<int>(a, value(), 0, 600000);
+    } else if (a == "--pong-wait-ms") {
+      o.pongWaitMs = number<int>(a, value(), 100, 600000);
+    } else if (a == "--max-rooms") {
+      o.maxRooms = number<int>(a, value(), 0, 10000000);
     } else if (a == "--local") {
       o.local = true;
     } else if (a == "--config") {
@@ -105,7 +111,8 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
 std::string serverUsage() {
   return "usage: quibbly-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--threads N]\n"
          "                      [--db-pool N] [--time-scale S] [--test-endpoints] [--exit-idle SECONDS]\n"
-         "                      [--local] [--config FILE] [--resources DIR] [--roles rooms,backend,social,gs]\n";
+         "                      [--local] [--config FILE] [--resources DIR] [--roles rooms,backend,social,gs]\n"
+         "                      [--player-ttl-ms MS] [--pong-wait-ms MS] [--max-rooms N]\n";
 }
 
 }  // namespace qs

@@ -27,6 +27,11 @@ struct ServerOptions {
   std::string config;                    // server settings file; empty: next to the binary
   std::string resources;                 // the game's packed resources (level files)
   std::vector<std::string> roles = {"rooms", "backend", "social", "gs"};
+  // The room service: the most a dropped player's seat is held (server time),
+  // how long a silent connection lives (real time), and the most rooms at once.
+  int playerTtlMs = 60000;
+  int pongWaitMs = 25000;
+  int maxRooms = 100000;
 };
 
 // Throws std::invalid_argument with a message for the operator.

@@ -1,0 +1,84 @@
+#pragma once
+// The room service of quibbly-server. WebSocket sessions live on their I/O
+// threads; the room rules (rooms::RoomService) run on one I/O context, driven
+// by a timer at the rooms' tick times on the server clock. Frames are built
+// once and shared; each session writes them from a bounded queue. A finished
+// match pays its winners through the wallet (reason "match", once per match
+// and account) on the database pool.
+#include <utility>  // before Asio: GCC 12 + Boost 1.74
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rooms/RoomService.h"
+#include "server/ServerContext.h"
+
+namespace qs {
+
+class WsSession;
+
+struct RoomsSettings {
+  int64_t maxPlayerTtlMs = 60000;  // server time
+  int pongWaitMs = 25000;          // real time without a frame or pong before closing
+  int maxRooms = 100000;
+  size_t maxQueueFrames = 64;
+  size_t maxQueueBytes = 256 * 1024;
+};
+
+class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
+ public:
+  RoomsHub(ServerContext& ctx, boost::asio::io_context& io, RoomsSettings settings);
+  ~RoomsHub() override;
+
+  // Takes over GET /rooms upgrades.
+  void Install();
+  // Closes every session with 4010 and stops the timer.
+  void Stop();
+
+  // From sessions, on any thread.
+  rooms::ConnId NextConn() { return ++next_; }
+  void Opened(std::shared_ptr<WsSession> session, rooms::Identity who);
+  void Received(rooms::ConnId conn, std::string text);
+  void Gone(rooms::ConnId conn);
+  // A frame of a tick was written: its tick-to-send (real seconds).
+  void Sent(double seconds);
+
+  // Outbox and MatchSink, on the hub's context.
+  void Send(rooms::ConnId conn, rooms::Frame frame, int64_t tickMs) override;
+  void Close(rooms::ConnId conn, int code, const std::string& reason) override;
+  void Log(const std::string& line) override;
+  void MatchEnded(const rooms::MatchResult& result) override;
+
+  const RoomsSettings& settings() const { return settings_; }
+  ServerContext& context() { return ctx_; }
+
+ private:
+  void Arm();
+  // The steady-clock moment of a server-clock time, for the tick-to-send figures.
+  std::chrono::steady_clock::time_point RealOf(int64_t serverMs) const;
+  double Quantile(double q);
+
+  ServerContext& ctx_;
+  boost::asio::io_context& io_;
+  RoomsSettings settings_;
+  boost::asio::steady_timer timer_;
+  rooms::RoomService service_;
+  std::unordered_map<rooms::ConnId, std::weak_ptr<WsSession>> sessions_;  // hub context only
+  std::atomic<rooms::ConnId> next_{0};
+  std::atomic<bool> stopped_{false};
+  // Tick-to-send samples since the last scrape of the figures.
+  std::mutex samplesMutex_;
+  std::vector<uint64_t> histogram_;
+  uint64_t samples_ = 0;
+  double maxSample_ = 0;
+  std::atomic<uint64_t> framesIn_{0}, framesOut_{0}, closes_{0};
+  std::atomic<int64_t> connections_{0}, rooms_{0};
+};
+
+}  // namespace qs
