@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "multiplayer/Launcher.h"
 #include "multiplayer/MultiplayerGameManager.h"
+#include "multiplayer/MultiplayerGameOver.h"
 #include "multiplayer/MultiplayerPopup.h"
 #include "multiplayer/PlayerManager.h"
 #include "multiplayer/PlayerUi.h"
@@ -53,6 +54,26 @@ nlohmann::json Slots(const MultiplayerGameManager* mgm) {
   return out;
 }
 
+// The rows the result screen shows, in ranking order.
+nlohmann::json Results() {
+  nlohmann::json out = nlohmann::json::array();
+  auto* go = MultiplayerGameOver::instace;
+  if (!go || !go->node()->activeInHierarchy()) return out;
+  for (qe::Node* row : go->ResultPlayers) {
+    if (!row || !row->activeSelf()) continue;
+    auto text = [row](const char* name) {
+      qe::Node* n = row->Find(name);
+      auto* t = n ? n->GetComponent<qe::Text>() : nullptr;
+      return t ? t->text : std::string();
+    };
+    qe::Node* badge = row->Find("botBadge");
+    out.push_back({{"name", text("name")}, {"solved", text("solved")}, {"bot", badge && badge->activeSelf()}});
+  }
+  nlohmann::json coins = nullptr;
+  if (go->CoinsBar && go->CoinsBar->activeSelf() && go->coinsEarnedText) coins = go->coinsEarnedText->text;
+  return {{"rows", out}, {"coins", coins}};
+}
+
 }  // namespace
 
 nlohmann::json MultiplayerReport() {
@@ -79,7 +100,9 @@ nlohmann::json MultiplayerReport() {
           {"NetworkPopup", l && l->NetworkPopup},
           {"fromHome", l && l->fromHome},
           {"continueWins", mgm ? mgm->continueWins : 0},
-          {"serverResult", server}};
+          {"serverResult", server},
+          {"playerId", c ? std::to_string(c->PlayerAccount()) : ""},
+          {"results", Results()}};
 }
 
 void ReportMultiplayerPopup(nlohmann::json& popups) {

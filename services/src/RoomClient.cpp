@@ -196,6 +196,7 @@ void RoomClient::OnMessage(const std::string& text) {
       return;
     }
     state_ = State::Connected;
+    if (j.contains("you") && j["you"].is_object()) account_ = j["you"].value("player", 0ll);
     if (onConnectedToMaster) onConnectedToMaster();
   } else if (t == "joinRandomFailed") {
     if (onJoinRandomFailed) onJoinRandomFailed();

@@ -41,6 +41,7 @@ class GameProcess {
   int Quit();
   std::string log() const;
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool ReadLine(std::string& line, double seconds);

@@ -111,7 +111,7 @@ void RoomService::Hello(ConnId conn, Session& s, const ClientMessage& m, int64_t
   }
   out_.Send(conn, MakeFrame({{"t", "connected"},
                              {"serverTime", nowMs},
-                             {"you", {{"actor", 0}, {"id", s.who.id}, {"name", s.who.name}}}}));
+                             {"you", {{"actor", 0}, {"id", s.who.id}, {"name", s.who.name}, {"player", s.who.account}}}}));
 }
 
 void RoomService::Seat(ConnId conn, Session& s, Room* room, int req, int64_t nowMs) {

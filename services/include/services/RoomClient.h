@@ -89,6 +89,8 @@ class RoomClient : public qe::Component {
   int Master() const { return master_; }
   int LocalActor() const { return actor_; }
   const std::string& MatchId() const { return match_; }
+  // The server's account of this player (0 when it has none).
+  long long PlayerAccount() const { return account_; }
 
   // A remote call to every device of the room, this one included.
   void RpcAll(int view, const std::string& method, const nlohmann::json& args);
@@ -123,6 +125,7 @@ class RoomClient : public qe::Component {
   // Room.
   std::string room_, session_, match_;
   int actor_ = 0, master_ = 0;
+  long long account_ = 0;
   bool open_ = false;
   int playerTtlMs_ = 60000;
   std::vector<Player> players_;

@@ -1,0 +1,306 @@
+// The Global Challenge across real processes: quibbly-server on loopback with
+// its clock sped up, and two or three headless games driven line by line. Raw
+// WebSocket clients forge what a patched device could send.
+#include <gtest/gtest.h>
+
+#include <utility>  // before Asio: GCC 12 + Boost 1.74
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "GameProcess.h"
+#include "online/ServerProcess.h"
+#include "online/TempDir.h"
+
+using nlohmann::json;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr double kSpeed = 4;  // games and server run four times as fast
+
+// A player who has played before: an identity, the welcome note seen today.
+json GuestPrefs(const std::string& name, int avatar) {
+  return {{"dateTime", "662380416000000000"}, {"TotalSpinsLeft", 1}, {"playerCredentials", "INGLogin"},
+          {"Userid", "ING$" + std::to_string(avatar)}, {"UserName", name},
+          {"MultiplayerdateTime", "-8584035004844442475"}};
+}
+
+// A raw room-service client speaking the protocol by hand.
+class RawClient {
+ public:
+  RawClient(uint16_t port, const std::string& token) : ws_(io_) {
+    tcp::resolver resolver(io_);
+    ws_.next_layer().connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+    ws_.set_option(websocket::stream_base::decorator([token](websocket::request_type& r) {
+      if (!token.empty()) r.set(beast::http::field::authorization, "Bearer " + token);
+      r.set(beast::http::field::sec_websocket_protocol, "quibbly.rooms.v1");
+    }));
+    ws_.handshake("127.0.0.1", "/rooms");
+  }
+  void Send(const json& j) { SendText(j.dump()); }
+  void SendText(const std::string& s) {
+    beast::error_code ec;
+    ws_.text(true);
+    ws_.write(boost::asio::buffer(s), ec);
+  }
+  // The next message of that type within the time; null when none came (or the
+  // server closed: then closeCode() says how).
+  json Next(const std::string& type, double seconds = 5) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+      beast::flat_buffer buf;
+      beast::error_code ec;
+      beast::get_lowest_layer(ws_).expires_after(std::chrono::milliseconds(200));
+      ws_.read(buf, ec);
+      if (ec == websocket::error::closed) {
+        closeCode_ = ws_.reason().code;
+        return nullptr;
+      }
+      if (ec) {
+        if (!ws_.is_open()) return nullptr;
+        continue;
+      }
+      json j = json::parse(beast::buffers_to_string(buf.data()), nullptr, false);
+      if (j.value("t", "") == type) return j;
+    }
+    return nullptr;
+  }
+  int closeCode() const { return closeCode_; }
+
+ private:
+  boost::asio::io_context io_;
+  websocket::stream<beast::tcp_stream> ws_;
+  int closeCode_ = 0;
+};
+
+struct Challenge : ::testing::Test {
+  std::unique_ptr<qtest::ServerProcess> server;
+  qtest::TempDir games{"quibbly-challenge"};
+
+  void Serve(std::vector<std::string> args = {}) {
+    qtest::ServerProcess::Options o;
+    o.timeScale = kSpeed;
+    o.args = std::move(args);
+    server = std::make_unique<qtest::ServerProcess>(o);
+  }
+  void SetUp() override { Serve(); }
+
+  std::unique_ptr<GameProcess> Game(const std::string& name, int avatar) {
+    GameProcess::Options o;
+    o.dataDir = games.file(name);
+    o.server = server->url();
+    o.prefs = GuestPrefs(name, avatar);
+    o.realtime = kSpeed;
+    // Each device its own randomness, as real ones have.
+    o.args = {"--now", "2026-12-24T10:00:00", "--seed", std::to_string(100 + avatar)};
+    auto g = std::make_unique<GameProcess>(o);
+    g->Do("wait 1");  // the game scene is up
+    return g;
+  }
+  void Await(GameProcess& g, const std::string& path, const std::string& op, const std::string& v, double s) {
+    std::string why;
+    ASSERT_TRUE(g.Await(path, op, v, s, &why)) << why << "\n" << g.log();
+  }
+  std::string DeviceToken(const std::string& device) {
+    json a = server->http().post("/v1/auth/device", {{"titleId", "quibbly-local"}, {"deviceId", device}}).json();
+    return a.value("session", "");
+  }
+  json Ledger(const std::string& playerId) { return server->http().get("/admin/ledger?playerId=" + playerId).json(); }
+};
+
+int MyRank(GameProcess& g) {
+  json players = g.State()["multiplayer"]["players"];
+  for (const auto& p : players)
+    if (p["mine"].get<bool>()) return p["myRank"];
+  return -1;
+}
+
+// Solves the match's levels on the board, one after the other, until `count`
+// are solved (each counted by the game before the next).
+void SolveLevels(GameProcess& g, int count) {
+  json levels = g.State()["multiplayer"]["levels"];
+  for (int i = 0; i < count; ++i) {
+    std::string why;
+    ASSERT_TRUE(g.Await("game.levelFile", "==", levels[i].dump(), 10, &why)) << why;
+    g.Do("wait 2");  // the entry animation brings the tiles in
+    g.SolveLevel();
+    for (int t = 0; t < 50 && MyRank(g) < i + 1; ++t) g.Do("wait 0.2");
+    ASSERT_EQ(MyRank(g), i + 1) << "level " << levels[i] << "\n" << g.State().dump().substr(0, 3000);
+  }
+}
+
+TEST_F(Challenge, TwoPlayersMeetAndTheWinnerIsPaidOnceByTheServer) {
+  auto ann = Game("ann", 3), bob = Game("bob", 5);
+  // Ann creates the room; Bob's join comes 1-7 s after his press, inside her 10 s.
+  ann->Do("click multiplayerButton");
+  Await(*ann, "multiplayer.room.players", "==", "1", 20);
+  bob->Do("click multiplayerButton");
+  Await(*bob, "multiplayer.room.players", "==", "2", 20);
+  Await(*ann, "multiplayer.isMultiplayer", "==", "true", 15);
+  Await(*bob, "multiplayer.isMultiplayer", "==", "true", 5);
+  json a = ann->State()["multiplayer"], b = bob->State()["multiplayer"];
+  EXPECT_EQ(a["levels"], b["levels"]);
+  std::set<int> distinct(a["levels"].begin(), a["levels"].end());
+  EXPECT_EQ(distinct.size(), 10u);
+  EXPECT_EQ(*distinct.begin() >= 1 && *distinct.rbegin() <= 1000, true);
+  EXPECT_FALSE(a["room"]["open"].get<bool>());
+
+  auto cy = Game("cy", 7);  // after the start: another room
+  cy->Do("click multiplayerButton");
+  Await(*cy, "multiplayer.room.players", "==", "1", 15);
+  EXPECT_NE(cy->State()["multiplayer"]["room"]["id"], a["room"]["id"]);
+  cy->Quit();
+
+  SolveLevels(*ann, 10);
+  Await(*ann, "multiplayer.isMultiplayer", "==", "false", 5);
+  Await(*bob, "multiplayer.isMultiplayer", "==", "false", 5);
+  for (auto* g : {ann.get(), bob.get()}) {
+    json r = g->State()["multiplayer"]["results"];
+    ASSERT_FALSE(r["rows"].empty()) << g->log();
+    EXPECT_EQ(r["rows"][0]["name"], "ann");
+  }
+  EXPECT_EQ(ann->State()["multiplayer"]["results"]["coins"], "20");
+  EXPECT_TRUE(bob->State()["multiplayer"]["results"]["coins"].is_null()) << "a loser sees no coin bar";
+
+  std::string annId = ann->State()["multiplayer"]["playerId"];
+  std::string bobId = bob->State()["multiplayer"]["playerId"];
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  json ledger = Ledger(annId)["ledger"];
+  int rows = 0;
+  for (const auto& row : ledger)
+    if (row.value("reason", "") == "match") {
+      ++rows;
+      EXPECT_EQ(row["delta"], 20);
+    }
+  EXPECT_EQ(rows, 1) << ledger;
+  json bobLedger = Ledger(bobId)["ledger"];
+  for (const auto& row : bobLedger) EXPECT_NE(row.value("reason", ""), "match");
+}
+
+TEST_F(Challenge, ForgedMessagesAreRefusedAndTheHonestScreenStaysAsItWas) {
+  {
+    RawClient anonymous(server->port(), "");
+    EXPECT_TRUE(anonymous.Next("connected", 3).is_null());
+    EXPECT_EQ(anonymous.closeCode(), 4001) << "no token";
+  }
+  auto ann = Game("ann", 3);
+  ann->Do("click multiplayerButton");
+  Await(*ann, "multiplayer.room.players", "==", "1", 15);
+  std::string room = ann->State()["multiplayer"]["room"]["id"];
+  RawClient eve(server->port(), DeviceToken("device-eve-0001"));
+  eve.Send({{"t", "hello"}, {"v", 1}, {"gameVersion", "0.1.0"}, {"name", "Eve"}, {"avatar", 2}});
+  ASSERT_FALSE(eve.Next("connected").is_null());
+  eve.Send({{"t", "joinRoom"}, {"req", 1}, {"room", room}});
+  json joinedEve = eve.Next("joined");
+  ASSERT_FALSE(joinedEve.is_null());
+  eve.Send({{"t", "instantiate"}, {"req", 2}, {"prefab", "Player"}});
+  json spawned = eve.Next("spawned");
+  ASSERT_FALSE(spawned.is_null());
+  int eveView = spawned["view"];
+  Await(*ann, "multiplayer.room.players", "==", "2", 5);
+
+  struct Case {
+    const char* what;
+    json message;
+    const char* code;
+  };
+  const std::vector<Case> before = {
+      {"a non-master RemoveLoading",
+       {{"t", "rpc"}, {"view", 2}, {"method", "RemoveLoading"}, {"args", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}},
+       "notMaster"},
+      {"setOpen by a non-master", {{"t", "setOpen"}, {"open", false}}, "notMaster"},
+      {"a solve before any match", {{"t", "state"}, {"view", eveView}, {"d", {{"level", 0.1}, {"myRank", 1}}}}, "noMatch"},
+  };
+  for (const auto& c : before) {
+    eve.Send(c.message);
+    json e = eve.Next("error");
+    EXPECT_EQ(e.value("code", ""), c.code) << c.what;
+  }
+  json st = ann->State();
+  EXPECT_FALSE(st["multiplayer"]["isMultiplayer"].get<bool>());
+  EXPECT_TRUE(st["multiplayer"]["room"]["open"].get<bool>());
+
+  Await(*ann, "multiplayer.isMultiplayer", "==", "true", 15);
+  ASSERT_FALSE(eve.Next("rpc").is_null());
+  json levels = ann->State()["multiplayer"]["levels"];
+  int annView = 0;
+  for (const auto& v : joinedEve["views"])
+    if (v["view"] != eveView) annView = v["view"];
+  const std::vector<Case> during = {
+      {"a second RemoveLoading",
+       {{"t", "rpc"}, {"view", 2}, {"method", "RemoveLoading"}, {"args", {{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}},
+       "notMaster"},
+      {"myRank +2", {{"t", "state"}, {"view", eveView}, {"d", {{"level", 0.2}, {"myRank", 2}}}}, "badRank"},
+      {"a write to Ann's view", {{"t", "state"}, {"view", annView}, {"d", {{"level", 0.9}, {"myRank", 9}}}}, "notOwner"},
+      {"a write to Ranks", {{"t", "state"}, {"view", eveView}, {"d", {{"Ranks", 0}}}}, "ranksServerOwned"},
+  };
+  for (const auto& c : during) {
+    eve.Send(c.message);
+    json e = eve.Next("error");
+    EXPECT_EQ(e.value("code", ""), c.code) << c.what;
+  }
+  // Solves 0.2 s apart (server time): the second is refused.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // over a second of server time
+  eve.Send({{"t", "state"}, {"view", eveView}, {"d", {{"level", 0.1}, {"myRank", 1}}}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  eve.Send({{"t", "state"}, {"view", eveView}, {"d", {{"level", 0.2}, {"myRank", 2}}}});
+  EXPECT_EQ(eve.Next("error").value("code", ""), "tooFast");
+
+  RawClient late(server->port(), DeviceToken("device-late-0001"));
+  late.Send({{"t", "hello"}, {"v", 1}, {"gameVersion", "0.1.0"}, {"name", "Late"}});
+  late.Next("connected");
+  late.Send({{"t", "joinRoom"}, {"req", 3}, {"room", room}});
+  EXPECT_EQ(late.Next("joinRoomFailed").value("code", ""), "closed") << "a join to a closed room";
+
+  ann->Do("wait 1");
+  st = ann->State();
+  EXPECT_TRUE(st["multiplayer"]["isMultiplayer"].get<bool>());
+  EXPECT_EQ(st["multiplayer"]["levels"], levels);
+  EXPECT_EQ(st["multiplayer"]["Ranks"], 4);
+  for (const auto& p : st["multiplayer"]["players"]) {
+    if (p["mine"].get<bool>()) EXPECT_EQ(p["myRank"], 0);
+    else EXPECT_EQ(p["myRank"], 1) << "only Eve's honest solve counts";
+  }
+  EXPECT_TRUE(st["popups"].empty()) << st["popups"];
+
+  // Frames the transport refuses close the connection.
+  late.SendText(std::string(5000, 'x'));
+  late.Next("nothing", 3);
+  EXPECT_EQ(late.closeCode(), 1009) << "a message over 4 KB";
+  RawClient garbled(server->port(), DeviceToken("device-garbled-01"));
+  garbled.SendText("{\"t\":");
+  garbled.Next("nothing", 3);
+  EXPECT_EQ(garbled.closeCode(), 4008) << "a malformed message";
+}
+
+TEST_F(Challenge, AFullRoomTakesNoFifthPlayer) {
+  std::vector<std::unique_ptr<RawClient>> four;
+  std::string room;
+  for (int i = 0; i < 5; ++i) {
+    auto c = std::make_unique<RawClient>(server->port(), DeviceToken("device-four-000" + std::to_string(i)));
+    c->Send({{"t", "hello"}, {"v", 1}, {"gameVersion", "0.1.0"}, {"name", "P" + std::to_string(i)}});
+    c->Next("connected");
+    if (i == 0) {
+      c->Send({{"t", "createRoom"}, {"req", 1}, {"maxPlayers", 4}, {"playerTtlMs", 60000}});
+      room = c->Next("joined").value("room", "");
+    } else {
+      c->Send({{"t", "joinRoom"}, {"req", 1}, {"room", room}});
+      if (i < 4) EXPECT_FALSE(c->Next("joined").is_null());
+      else EXPECT_EQ(c->Next("joinRoomFailed").value("code", ""), "full");
+    }
+    four.push_back(std::move(c));
+  }
+}
+
+}  // namespace
