@@ -35,6 +35,7 @@ void HeadlessRunner::Frame() {
   if (realtime_ > 0) return PacedFrame(realtime_);
   scene_.Step(kStep);
   Input::Get().EndFrame();
+  if (afterFrame_) afterFrame_();
 }
 
 void HeadlessRunner::PacedFrame(double speed) {
