@@ -48,21 +48,7 @@ void PlayerManager::OnDestroy() {
   watchers_.clear();
 }
 
-void PlayerManager::FindPicture() {
-  if (myimage.empty()) {
-    Invoke("ReloadPlayerImage", 1, [this] { ReloadPlayerImage(); });
-    return;
-  }
-  size_t dollar = myimage.find('$');
-  std::string kind = myimage.substr(0, dollar);
-  std::string rest = dollar == std::string::npos ? "" : myimage.substr(dollar + 1);
-  if (kind == "FB") {
-    Callpicture(rest);
-    Invoke("CheckImageisThere", 10, [this] { CheckImageisThere(); });
-  } else if (kind == "ING") {
-    ProfilePicture = Avatar(rest);
-  }
-}
+void PlayerManager::FindPicture() { LoadPicture(false); }
 
 void PlayerManager::Start() {
   if (!PlayerUiPrefab) {
@@ -89,7 +75,11 @@ void PlayerManager::Start() {
   if (auto* ui = slot->GetComponent<PlayerUi>()) ui->SetTarget(this);
 }
 
-void PlayerManager::ReloadPlayerImage() {
+void PlayerManager::ReloadPlayerImage() { LoadPicture(true); }
+
+// Both ways in read the picture from the player's id, waiting a second while
+// the id has not arrived; a reload also tells the bar that an avatar is ready.
+void PlayerManager::LoadPicture(bool announceAvatar) {
   if (myimage.empty()) {
     Invoke("ReloadPlayerImage", 1, [this] { ReloadPlayerImage(); });
     return;
@@ -102,7 +92,7 @@ void PlayerManager::ReloadPlayerImage() {
     Invoke("CheckImageisThere", 10, [this] { CheckImageisThere(); });
   } else if (kind == "ING") {
     ProfilePicture = Avatar(rest);
-    RaiseImageLoaded();
+    if (announceAvatar) RaiseImageLoaded();
   }
 }
 

@@ -309,6 +309,18 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
 }
 
 // A run's texture at px, its colours multiplied by `bake` (white: as rendered).
+// A blended texture of the surface for the caches; the surface is freed.
+std::optional<TextureCache::Entry> SdlRenderDevice::BlendedEntry(SDL_Surface* s) {
+  TextureCache::Entry e;
+  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  e.w = s->w;
+  e.h = s->h;
+  SDL_FreeSurface(s);
+  if (!e.texture) return std::nullopt;
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  return e;
+}
+
 const TextureCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
                                                     const std::string& utf8, int px,
                                                     SDL_Color bake) {
@@ -318,14 +330,9 @@ const TextureCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
   SDL_Surface* s = RenderRun(style, utf8, px);
   if (!s) return nullptr;
   if (!White(bake)) Multiply(s, bake);
-  TextureCache::Entry t;
-  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-  t.w = s->w;
-  t.h = s->h;
-  SDL_FreeSurface(s);
-  if (!t.texture) return nullptr;
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  return textCache_.Insert(key, t, frame_);
+  std::optional<TextureCache::Entry> t = BlendedEntry(s);
+  if (!t) return nullptr;
+  return textCache_.Insert(key, *t, frame_);
 }
 
 // The pixel size to rasterise a run at: its on-screen size when that holds
@@ -365,15 +372,10 @@ SDL_Texture* SdlRenderDevice::TintedCopy(int id, const Tex& t, SDL_Color tint) {
   if (loaded) SDL_FreeSurface(loaded);
   if (!s) return nullptr;
   Multiply(s, tint);
-  TextureCache::Entry e;
-  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-  e.w = s->w;
-  e.h = s->h;
-  SDL_FreeSurface(s);
-  if (!e.texture) return nullptr;
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-  return tinted_.Insert(key, e, frame_)->texture;
+  std::optional<TextureCache::Entry> e = BlendedEntry(s);
+  if (!e) return nullptr;
+  SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
+  return tinted_.Insert(key, *e, frame_)->texture;
 }
 
 bool SdlRenderDevice::Visible(const Quad& q) const {

@@ -3,6 +3,7 @@
 // Quads go through SDL_RenderGeometry so rotation and scale come for free.
 // Textures and rendered text runs are cached; emoji code points in text are
 // drawn with the colour emoji font.
+#include <optional>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -61,6 +62,7 @@ class SdlRenderDevice : public RenderDevice {
   int PixelSize(int canvasSize) const;
   static std::vector<Segment> Split(const std::string& utf8);
   SDL_Surface* RenderRun(const TextStyle& style, const std::string& utf8, int px);
+  std::optional<TextureCache::Entry> BlendedEntry(SDL_Surface* s);
   const TextureCache::Entry* TextTexture(const TextStyle& style, const std::string& utf8, int px,
                                          SDL_Color bake);
   SDL_Texture* TintedCopy(int id, const Tex& t, SDL_Color tint);

@@ -68,6 +68,7 @@ class PlayerManager : public qe::Cloneable<PlayerManager> {
 
  private:
   void FindPicture();
+  void LoadPicture(bool announceAvatar);
   void RaiseImageLoaded();
   std::vector<PlayerUi*> watchers_;
 };
