@@ -55,6 +55,8 @@ int serve(qs::ServerOptions options) {
   qs::WalletRoutes::add(ctx, runner);
   qs::SocialTokenRoutes::add(ctx, runner);
   qs::AdminRoutes::add(ctx, runner);
+  qs::GameServicesRoutes::add(ctx, runner);
+  qs::GameServicesAdminRoutes::add(ctx, runner);
   qs::RoomsRoutes::add(ctx);
 
   qs::HttpServer server(ctx);

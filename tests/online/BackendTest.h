@@ -17,12 +17,14 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
     qtest::ServerProcess::Options options;
     options.db = database_->url();
     options.config = config();
+    options.timeScale = timeScale();
     server_ = std::make_unique<qtest::ServerProcess>(options);
   }
 
   // Per-account rate limits are out of the way unless a test wants them.
   virtual std::string config() const { return R"({"backend":{"rateLimit":{"perSecond":100000,"burst":100000}}})"; }
   virtual bool fsync() const { return false; }
+  virtual double timeScale() const { return 1.0; }
 
   qtest::TestHttp http() const { return server_->http(); }
   qtest::BackendSeed seed() const { return qtest::BackendSeed(server_->http()); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "roomsnet/MatchRecorder.h"
 #include "roomsnet/WsSession.h"
 #include "server/WalletService.h"
 
@@ -158,6 +159,15 @@ void RoomsHub::Arm() {
 
 void RoomsHub::MatchEnded(const rooms::MatchResult& r) {
   Log("match " + r.match + " in " + r.room + " ended" + (r.botMatch ? " (bots)" : ""));
+  // The server-counted results (played, won) are recorded before the payouts.
+  ctx_.db->submit(DbPool::Kind::Write, [this, r, &ctx = ctx_](DbConnection* db, const char* unavailable) {
+    if (!db) return Log("match " + r.match + " not recorded: " + unavailable);
+    try {
+      MatchRecorder::record(*db, r, ctx.clock.nowMs());
+    } catch (const std::exception& e) {
+      Log("match " + r.match + " not recorded: " + e.what());
+    }
+  });
   for (const auto& p : r.players) {
     if (!p.winner || p.coins <= 0 || p.account <= 0) continue;
     WalletOperation op;

@@ -20,6 +20,14 @@ struct WalletRoutes {
 struct SocialTokenRoutes {
   static void add(ServerContext& ctx, RequestRunner& runner);
 };
+// The game services under /gs/v1: sign-in, leaderboards, achievements.
+struct GameServicesRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+// Seeding the game services in tests (--test-endpoints, loopback only).
+struct GameServicesAdminRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
 // Only with --test-endpoints, and only from loopback peers.
 struct AdminRoutes {
   static void add(ServerContext& ctx, RequestRunner& runner);
