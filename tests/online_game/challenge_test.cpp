@@ -11,6 +11,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <signal.h>
+
 #include <chrono>
 #include <functional>
 #include <set>
@@ -140,6 +142,24 @@ void SolveLevels(GameProcess& g, int count) {
   }
 }
 
+// Whether `done` holds within the seconds, asking every 100 ms.
+bool Until(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// The ledger rows the room service wrote for matches.
+json MatchRows(const json& ledger) {
+  json rows = json::array();
+  for (const auto& row : ledger.value("ledger", json::array()))
+    if (row.value("reason", "") == "match") rows.push_back(row);
+  return rows;
+}
+
 TEST_F(Challenge, TwoPlayersMeetAndTheWinnerIsPaidOnceByTheServer) {
   auto ann = Game("ann", 3), bob = Game("bob", 5);
   // Ann creates the room; Bob's join comes 1-7 s after his press, inside her 10 s.
@@ -186,6 +206,83 @@ TEST_F(Challenge, TwoPlayersMeetAndTheWinnerIsPaidOnceByTheServer) {
   EXPECT_EQ(rows, 1) << ledger;
   json bobLedger = Ledger(bobId)["ledger"];
   for (const auto& row : bobLedger) EXPECT_NE(row.value("reason", ""), "match");
+}
+
+// A match whose second player's process dies or stops. The server holds a
+// dropped seat for 16 s of its time (4 s here) and notices a silent peer after
+// 1.5 s without a pong.
+struct ChallengeDrops : Challenge {
+  void SetUp() override { Serve({"--player-ttl-ms", "16000", "--pong-wait-ms", "1500"}); }
+
+  // Ann and Bob meet and their match runs; Ann has solved one level.
+  void Meet() {
+    ann = Game("ann", 3);
+    bob = Game("bob", 5);
+    ann->Do("click multiplayerButton");
+    Await(*ann, "multiplayer.room.players", "==", "1", 20);
+    bob->Do("click multiplayerButton");
+    Await(*bob, "multiplayer.room.players", "==", "2", 20);
+    Await(*ann, "multiplayer.isMultiplayer", "==", "true", 15);
+    Await(*bob, "multiplayer.isMultiplayer", "==", "true", 5);
+    SolveLevels(*ann, 1);
+  }
+  // Bob as Ann's device shows him (null once his object is gone).
+  json BobOnAnn() {
+    json players = ann->State()["multiplayer"]["players"];
+    for (const auto& p : players)
+      if (!p["mine"].get<bool>()) return p;
+    return nullptr;
+  }
+  std::unique_ptr<GameProcess> ann, bob;
+};
+
+TEST_F(ChallengeDrops, APlayerKilledMidMatchLeavesAtTheTimeToLiveAndTheOtherWinsAlone) {
+  Meet();
+  ASSERT_EQ(kill(bob->pid(), SIGKILL), 0);
+  auto killed = std::chrono::steady_clock::now();
+  ann->Do("wait 2");  // half a second of real time
+  EXPECT_FALSE(BobOnAnn().is_null()) << "the seat and the object stay for the time-to-live";
+  EXPECT_TRUE(ann->State()["multiplayer"]["isMultiplayer"].get<bool>());
+  Await(*ann, "multiplayer.isMultiplayer", "==", "false", 40);
+  double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+  EXPECT_GE(after, 3.5) << "not before the time-to-live (4 s)";
+  EXPECT_TRUE(BobOnAnn().is_null());
+  json st = ann->State();
+  json rows = st["multiplayer"]["results"]["rows"];
+  ASSERT_EQ(rows.size(), 1u) << st["multiplayer"];
+  EXPECT_EQ(rows[0]["name"], "ann");
+  EXPECT_EQ(st["multiplayer"]["results"]["coins"], "2") << "one solved level wins alone";
+  EXPECT_TRUE(st["popups"].empty()) << st["popups"];
+  std::string annId = st["multiplayer"]["playerId"];
+  ASSERT_TRUE(Until([&] { return !MatchRows(Ledger(annId)).empty(); }, 3));
+  EXPECT_EQ(MatchRows(Ledger(annId)), json::array({MatchRows(Ledger(annId))[0]}));
+  EXPECT_EQ(MatchRows(Ledger(annId))[0]["delta"], 2);
+}
+
+TEST_F(ChallengeDrops, APlayerPausedWithinTheTimeToLiveKeepsTheSeat) {
+  Meet();
+  json before = BobOnAnn();
+  int bobActor = bob->State()["multiplayer"]["room"]["actor"];
+  ASSERT_EQ(kill(bob->pid(), SIGSTOP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the server drops him at 1.5 s
+  ann->Do("wait 1");
+  EXPECT_FALSE(BobOnAnn().is_null()) << "inactive, not gone";
+  ASSERT_EQ(kill(bob->pid(), SIGCONT), 0);
+  // Bob's game notices the lost connection and takes the seat back.
+  Await(*bob, "multiplayer.room.players", "==", "2", 10);
+  bob->Do("wait 2");
+  json st = bob->State();
+  EXPECT_TRUE(st["multiplayer"]["isMultiplayer"].get<bool>()) << st["multiplayer"];
+  EXPECT_EQ(st["multiplayer"]["room"]["actor"], bobActor) << "the same seat";
+  EXPECT_TRUE(st["popups"].empty()) << st["popups"];
+  EXPECT_NE(bob->log().find("rooms: connection closed"), std::string::npos) << "the server had dropped him";
+  SolveLevels(*bob, 1);
+  ann->Do("wait 1");
+  json now = BobOnAnn();
+  ASSERT_FALSE(now.is_null());
+  EXPECT_EQ(now["view"], before["view"]) << "the same object";
+  EXPECT_EQ(now["myRank"], 1) << "his solve after the pause reaches Ann";
+  EXPECT_TRUE(ann->State()["multiplayer"]["isMultiplayer"].get<bool>());
 }
 
 TEST_F(Challenge, ForgedMessagesAreRefusedAndTheHonestScreenStaysAsItWas) {

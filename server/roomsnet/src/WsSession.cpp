@@ -134,17 +134,17 @@ void WsSession::Queue(rooms::Frame frame, std::chrono::steady_clock::time_point 
 
 void WsSession::Write() {
   writing_ = true;
+  inFlight_ = std::move(queue_.front());
+  queue_.pop_front();
+  queuedBytes_ -= inFlight_.frame->size();
   ws_.text(true);
-  const Out& out = queue_.front();
-  ws_.async_write(boost::asio::buffer(*out.frame), [self = shared_from_this()](beast::error_code ec, size_t) {
+  ws_.async_write(boost::asio::buffer(*inFlight_.frame), [self = shared_from_this()](beast::error_code ec, size_t) {
     self->writing_ = false;
-    if (self->queue_.empty()) return;
-    Out done = std::move(self->queue_.front());
-    self->queue_.pop_front();
-    self->queuedBytes_ -= done.frame->size();
+    Out done = std::move(self->inFlight_);
     if (ec) return self->Finish();
     if (done.tick.time_since_epoch().count() != 0)
       self->hub_.Sent(std::chrono::duration<double>(std::chrono::steady_clock::now() - done.tick).count());
+    // A close asked for while this frame was on its way is sent now.
     if (self->closing_) return self->DoClose(0, {});
     if (!self->queue_.empty()) self->Write();
   });

@@ -49,6 +49,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   boost::beast::flat_buffer buffer_;
   rooms::ConnId conn_;
   std::deque<Out> queue_;
+  Out inFlight_;  // the frame being written: its buffer lives here, not in the queue a close clears
   size_t queuedBytes_ = 0;
   bool writing_ = false, closing_ = false, open_ = false, finished_ = false, closeSent_ = false;
   int closeCode_ = 0;
