@@ -85,14 +85,29 @@ std::optional<SettingValue> ReadValue(sqlite3_stmt* row) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
+SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)), copies_(path_) {
   std::string error;
   MoveStrayFolders();
+  // An empty file beside good copies is a store that lost its content (a write
+  // cut short by the file system), not a first launch.
+  std::error_code ec;
+  if (copies_.Any() && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0) {
+    MoveAside("it is empty");
+    restoredFrom_ = copies_.RestoreNewestGood();
+  }
   OpenResult result = TryOpen(&error);
   if (result == OpenResult::Corrupt) {
     Close();
     MoveAside(error);
+    restoredFrom_ = copies_.RestoreNewestGood();
     result = TryOpen(&error);
+    if (result == OpenResult::Corrupt && !restoredFrom_.empty()) {
+      // Checked good a moment ago; should it still not open, start clean.
+      Close();
+      MoveAside(error);
+      restoredFrom_.clear();
+      result = TryOpen(&error);
+    }
   }
   if (result == OpenResult::Failed && std::filesystem::exists(path_)) {
     Close();
@@ -102,7 +117,10 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
       LogError("Settings store " + path_.string() +
                " cannot be written; settings load, and saving is retried on each save");
   }
-  if (result == OpenResult::Ok && !readOnly_) StartWriting();
+  if (result == OpenResult::Ok && !readOnly_) {
+    KeepCopy();
+    StartWriting();
+  }
   if (result != OpenResult::Ok) {
     LogError("Settings store " + path_.string() + " cannot be used (" + error +
              "); settings are kept in memory and saving is retried on each save");
@@ -113,6 +131,15 @@ SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) 
 SettingsFile::~SettingsFile() {
   checkpointer_.reset();
   Close();
+}
+
+// A store that opened, passed its check and holds something becomes the newest
+// good copy; one just restored from a copy is that copy already.
+void SettingsFile::KeepCopy() {
+  if (loaded_.empty() || !restoredFrom_.empty()) return;
+  std::string error;
+  if (!copies_.Keep(db_, &error))
+    LogWarning("Settings store " + path_.string() + ": no good copy kept this time: " + error);
 }
 
 void SettingsFile::StartWriting() {
@@ -309,7 +336,7 @@ void SettingsFile::MoveAside(const std::string& reason) {
   std::filesystem::remove(WithSuffix(path_, "-shm"), ec);
   setAside_ = target;
   LogError("Settings store " + path_.string() + " is damaged (" + reason + "); moved it to " +
-           target.string() + " and starting on defaults");
+           target.string());
 }
 
 bool SettingsFile::Exec(const char* sql, std::string* error) {

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "SettingsCheckpointer.h"
+#include "SettingsCopies.h"
 #include "engine/SettingsStore.h"
 
 struct sqlite3;
@@ -35,7 +36,10 @@ namespace qe {
 class SettingsFile {
  public:
   // Opens or creates the file. A file that is not a readable, intact settings
-  // database is moved aside to <name>.corrupt-<timestamp> and a new one is made.
+  // database (or is empty beside good copies) is moved aside to
+  // <name>.corrupt-<timestamp>; the newest good copy takes its place, or a new
+  // file is made when there is none. An intact file with content is copied as
+  // the newest good copy.
   explicit SettingsFile(std::filesystem::path path);
   ~SettingsFile();
   SettingsFile(const SettingsFile&) = delete;
@@ -44,6 +48,8 @@ class SettingsFile {
   bool IsOpen() const { return db_ != nullptr; }
   // Where an unreadable file was moved when this one was opened; empty if none.
   const std::filesystem::path& SetAside() const { return setAside_; }
+  // The good copy that replaced a damaged file at open; empty if none did.
+  const std::filesystem::path& RestoredFrom() const { return restoredFrom_; }
   // What the file held when it was opened.
   SettingsMap TakeLoaded() { return std::move(loaded_); }
 
@@ -68,6 +74,7 @@ class SettingsFile {
   void Close();
   void MoveAside(const std::string& reason);
   void MoveStrayFolders();
+  void KeepCopy();
   void StartWriting();
   bool ReopenForWriting(std::string* error);
   bool Exec(const char* sql, std::string* error);
@@ -80,6 +87,8 @@ class SettingsFile {
   SettingsMap loaded_;
   bool readOnly_ = false;
   std::filesystem::path setAside_;
+  SettingsCopies copies_;
+  std::filesystem::path restoredFrom_;
   std::unique_ptr<SettingsCheckpointer> checkpointer_;
 };
 

@@ -73,6 +73,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 SettingsStore::~SettingsStore() = default;
 
 const std::filesystem::path& SettingsStore::SetAsideCopy() const { return disk_->SetAside(); }
+const std::filesystem::path& SettingsStore::RestoredCopy() const { return disk_->RestoredFrom(); }
 
 template <class T>
 const T* SettingsStore::Find(std::string_view key) const {

@@ -1,5 +1,9 @@
 #include "scene/GameScene.h"
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
 #include "BackendPump.h"
 #include "GamePanelBuilder.h"
 #include "ScreenBuilders.h"
@@ -89,8 +93,22 @@ void WireBackend() {
   };
 }
 
+// When a good copy was written, as local time ("24 Dec 2026, 11:58").
+std::string CopyTime(const std::filesystem::path& copy) {
+  std::error_code ec;
+  auto written = std::filesystem::last_write_time(copy, ec);
+  if (ec) return "earlier";
+  auto t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "%d %b %Y, %H:%M", &local);
+  return text;
+}
+
 // A store that could not be read was moved aside at start: tell the player once,
-// with where the copy is, instead of silently showing a first launch.
+// what came back (the newest good copy) and where the damaged file is, instead of
+// silently showing other progress.
 void TellAboutSetAsideProgress() {
   qe::SettingsStore* store = Global::Store();
   if (!store || store->SetAsideCopy().empty()) return;
@@ -98,9 +116,18 @@ void TellAboutSetAsideProgress() {
     qe::LogWarning("no popup to tell that the saved progress was set aside");
     return;
   }
+  if (!store->RestoredCopy().empty()) {
+    PopupYesNo::instance->setPopUpOk("Progress Restored",
+                                     "Your saved progress could not be read, so the copy kept on " +
+                                         CopyTime(store->RestoredCopy()) +
+                                         " was restored. The damaged file is kept in the data folder as " +
+                                         store->SetAsideCopy().filename().string(),
+                                     nullptr, 40, "OK", false);
+    return;
+  }
   PopupYesNo::instance->setPopUpOk("Progress Set Aside",
-                                   "Your saved progress could not be read and was set aside; a copy is kept in " +
-                                       store->SetAsideCopy().string(),
+                                   "Your saved progress could not be read and was set aside; it is kept in the data folder as " +
+                                       store->SetAsideCopy().filename().string(),
                                    nullptr, 40, "OK", false);
 }
 

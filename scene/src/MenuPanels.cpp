@@ -67,8 +67,9 @@ qe::Node* BuildCreditPanel(qe::Node* canvas) {
   credits->creditText->alignment = qe::Text::Align::UpperCenter;
   // The list scrolls as far as the text goes, and no further.
   const std::string sample = CreditPanel::CreditsText("0.0.0", GameConfig::Get().supportEmail());
-  if (qe::Node* content = credits->contentTrans->parent())
-    content->rect.sizeDelta.y = CreditsHeight(sample, credits->creditText->fontSize, credits->creditText->lineSpacing);
+  const float height = CreditsHeight(sample, credits->creditText->fontSize, credits->creditText->lineSpacing);
+  credits->contentTrans->rect.sizeDelta.y = height;
+  if (qe::Node* content = credits->contentTrans->parent()) content->rect.sizeDelta.y = height;
   menu::CloseButton(card, "closeButton", {290, 520})->AddListener([credits] { credits->OnClose(); });
   return panel;
 }

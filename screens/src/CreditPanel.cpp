@@ -22,6 +22,18 @@ std::string Group(const std::string& role, std::initializer_list<const char*> na
 
 }  // namespace
 
+// The material made by others that the game ships, with its licence (the full
+// texts are installed beside THIRD-PARTY.md).
+std::string CreditPanel::ThirdPartyNotice() {
+  return Role("Third-Party Material") +
+         "Noto Color Emoji (the emoji art)\n2013-2017 Google Inc., Arjen Nienhuis\n"
+         "SIL Open Font License 1.1\nthe artwork also Apache License 2.0\n\n"
+         "Quicksand font, The Quicksand Project Authors\nSIL Open Font License 1.1\n\n"
+         "Lato fonts, \xC5\x81ukasz Dziedzic\nSIL Open Font License 1.1\n\n"
+         "Emoji names and code points\nUnicode, Inc., Unicode License\n\n"
+         "Full licence texts: THIRD-PARTY.md\nin share/doc/quibbly\n\n\n";
+}
+
 std::string CreditPanel::CreditsText(const std::string& version, const std::string& supportEmail) {
   std::string text = "<size=45>Pebblebright Games</size>\n\n";
   text += Group("Founder & CEO", {"Maren Holloway"});
@@ -30,6 +42,7 @@ std::string CreditPanel::CreditsText(const std::string& version, const std::stri
   text += "\n\n" + Role("Quality Assurance") + "Rosa Lindqvist\n\n" + Role("Art") + "Nadia Fenwick\nOwen Tarrant\n";
   text += "Emoji art: Noto Color Emoji\n\n";
   text += Role("Audio") + "sounds.pebblebright.example\nmusic.pebblebright.example\nstudio.pebblebright.example/audio\n\n";
+  text += ThirdPartyNotice();
   text += "Quibbly, copyright Pebblebright Games.\nAll rights reserved.\n\nVersion ";
   text += version;
   text += "\n\nWe hope you are having fun playing Quibbly.\nFor any feedback / queries / suggestions please\n"
@@ -39,7 +52,8 @@ std::string CreditPanel::CreditsText(const std::string& version, const std::stri
 
 void CreditPanel::Awake() {
   if (creditText) creditText->text = CreditsText(qe::Platform::Get().appVersion, GameConfig::Get().supportEmail());
-  if (contentTrans) contentTrans->rect.anchoredPosition = {0, -767};
+  // The text's top shows first: its holder hangs from the top of the list.
+  if (contentTrans) contentTrans->rect.anchoredPosition = {0, -contentTrans->rect.sizeDelta.y / 2};
 }
 
 void CreditPanel::OnEnable() {

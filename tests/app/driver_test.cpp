@@ -194,8 +194,9 @@ TEST_F(Driver, ADamagedStoreIsSetAsideWithANoticeShownOnce) {
   nlohmann::json popups = shownPopups(first);
   ASSERT_EQ(popups.size(), 1u) << popups;
   EXPECT_EQ(popups[0]["class"], "PopupYesNo");
-  EXPECT_EQ(popups[0]["texts"][0], "Your saved progress could not be read and was set aside; a copy is kept in " +
-                                       aside[0].string());
+  EXPECT_EQ(popups[0]["texts"][0],
+            "Your saved progress could not be read and was set aside; it is kept in the data folder as " +
+                aside[0].filename().string());
 
   Result second = Run("wait 0.5\nstate\n");
   ASSERT_EQ(second.code, 0) << second.err;

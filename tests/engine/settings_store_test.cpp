@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -349,6 +350,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file_);
     for (const auto& aside : AsideFiles()) fs::remove_all(aside);
+    for (int n = 1; n <= 3; ++n) fs::remove(file_.string() + ".copy-" + std::to_string(n));  // no good copy to fall back on
     log_.clear();
     c.damage(file_);
     {
@@ -363,6 +365,44 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     SettingsStore reopened(file_);
     EXPECT_EQ(reopened.GetInt("Coins"), 20);
     EXPECT_TRUE(reopened.SetAsideCopy().empty());
+  }
+}
+
+// Each open of an intact store with content keeps it as the newest of three good
+// copies; a damaged live file is replaced by the newest copy that is good itself.
+TEST_F(SettingsStoreTest, DamagedStoreFallsBackToTheNewestGoodCopy) {
+  auto copy = [this](int n) { return fs::path(file_.string() + ".copy-" + std::to_string(n)); };
+  auto damageLive = [this] { WriteBytes(file_, std::string(5000, '\x5a')); };
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    int coinsAfter;  // 0: nothing good was left
+    int restoredFrom;
+  };
+  const std::vector<Case> cases = {
+      {"garbage in the live file", damageLive, 4, 1},
+      {"live file cut in half", [this] { CutInHalf(file_); }, 4, 1},
+      {"live file emptied", [this] { fs::resize_file(file_, 0); }, 4, 1},
+      {"newest copy damaged too", [&] { damageLive(); WriteBytes(copy(1), "junk"); }, 3, 2},
+      {"every copy damaged", [&] { damageLive(); for (int n = 1; n <= 3; ++n) CutInHalf(copy(n)); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    // Five sessions, each saving one more coin: the copies hold 4, 3 and 2.
+    for (int coins = 1; coins <= 5; ++coins) {
+      SettingsStore store(file_);
+      EXPECT_EQ(store.GetInt("Coins"), coins - 1);
+      store.SetInt("Coins", coins);
+      ASSERT_TRUE(store.Save());
+    }
+    EXPECT_FALSE(fs::exists(copy(4)));
+    c.damage();
+    SettingsStore store(file_);
+    EXPECT_EQ(store.GetInt("Coins"), c.coinsAfter);
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_EQ(store.RestoredCopy(), c.restoredFrom ? copy(c.restoredFrom) : fs::path());
+    if (c.restoredFrom) EXPECT_TRUE(fs::exists(copy(c.restoredFrom))) << "the copy stays for another time";
   }
 }
 

@@ -218,6 +218,12 @@ TEST(CreditsText, HasTheHeadingVersionLineAndContact) {
   EXPECT_NE(text.find("\n\nVersion 2.4.1\n\nWe hope you are having fun playing Quibbly.\n"), std::string::npos);
   const std::string end = "write to us: help@example.test";
   EXPECT_EQ(text.substr(text.size() - end.size()), end);
+  // Every font and the emoji art that ships names its licence, before the rights line.
+  const size_t notice = text.find("Third-Party Material");
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_LT(notice, text.find("All rights reserved"));
+  for (const char* part : {"Noto Color Emoji", "Quicksand", "Lato", "Unicode License", "Apache License 2.0", "THIRD-PARTY.md"})
+    EXPECT_NE(text.find(part, notice), std::string::npos) << part;
 }
 
 }  // namespace

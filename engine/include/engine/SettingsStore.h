@@ -3,9 +3,12 @@
 //
 // Values live in memory; Save() commits every change since the last Save() to the
 // store file in one SQLite transaction, so the file always holds the state of one
-// Save() or another, never a mix. A store that cannot be read (not a database,
-// damaged, unreadable) is moved aside, kept, and the game starts on defaults
-// (SetAsideCopy() says where it went). A store that cannot be written (disk full,
+// Save() or another, never a mix. The store keeps its last three good copies
+// beside the file (taken each time it opens and passes its integrity check). A
+// store that cannot be read (not a database, damaged, unreadable, or empty
+// beside its copies) is moved aside and kept (SetAsideCopy() says where), and
+// the newest good copy takes its place (RestoredCopy()); with no good copy the
+// game starts on defaults. A store that cannot be written (disk full,
 // read-only folder) keeps every value in memory, reports the failure in the log
 // once, and is opened again for writing on each later Save() until one succeeds.
 // None of these cases throws.
@@ -56,6 +59,8 @@ class SettingsStore {
   const std::filesystem::path& File() const { return file_; }
   // Where an unreadable store found at open was moved; empty when none was.
   const std::filesystem::path& SetAsideCopy() const;
+  // The good copy the store was restored from at open; empty when none was.
+  const std::filesystem::path& RestoredCopy() const;
 
   bool HasKey(std::string_view key) const;
   // A missing key, or a key holding another kind, reads as the default.

@@ -21,4 +21,6 @@ class CreditPanel : public qe::Component {
 
   // The credits: studio, people, art and audio, rights, version and contact.
   static std::string CreditsText(const std::string& version, const std::string& supportEmail);
+  // The fonts, emoji art and data made by others, each with its licence.
+  static std::string ThirdPartyNotice();
 };
