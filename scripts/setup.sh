@@ -10,7 +10,7 @@ PACKAGES=(
   libbox2d-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libcpp-httplib-dev
-  libpqxx-dev libsodium-dev postgresql-15
+  libpqxx-dev libsodium-dev postgresql-15 zlib1g-dev chromium
   fonts-noto-color-emoji fonts-quicksand fonts-lato
   unicode-data
   xvfb xauth

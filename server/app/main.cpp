@@ -54,6 +54,10 @@ int serve(qs::ServerOptions options) {
   qs::UserDataRoutes::add(ctx, runner);
   qs::WalletRoutes::add(ctx, runner);
   qs::SocialTokenRoutes::add(ctx, runner);
+  qs::SocialGraphRoutes::add(ctx, runner);
+  qs::SocialOAuthRoutes::add(ctx, runner);
+  qs::SocialWebRoutes::add(ctx, runner);
+  qs::SocialAdminRoutes::add(ctx, runner);
   qs::AdminRoutes::add(ctx, runner);
   qs::GameServicesRoutes::add(ctx, runner);
   qs::GameServicesAdminRoutes::add(ctx, runner);

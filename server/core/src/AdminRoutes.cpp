@@ -104,7 +104,9 @@ void AdminRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   // {id, username, password, first_name, name}: a social-network user.
   admin("POST", "/admin/social/users", DbPool::Kind::Write, [](DbConnection& db, const HttpRequest& req) {
     const json body = parseJsonObject(req.body);
-    const std::string id = requireString(body, "id", 64);
+    const std::string id = requireString(body, "id", 18);
+    if (id.find_first_not_of("0123456789") != std::string::npos || id.front() == '0')
+      throw ApiError(422, "bad_field", "a social user id is a decimal number");
     const std::string username = requireString(body, "username", 64);
     const std::string hash = Tokens::hashPassword(requireString(body, "password", 256));
     const std::string first = optionalString(body, "first_name", 64).value_or("");

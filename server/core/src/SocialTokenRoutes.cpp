@@ -1,10 +1,12 @@
 #include "server/DbTransaction.h"
 #include "server/RequestRunner.h"
 #include "server/Routes.h"
+#include "server/SocialStore.h"
 #include "server/SocialTokenStore.h"
 #include "server/Tokens.h"
 #include "server/protocol/JsonBody.h"
 #include "server/protocol/QueryString.h"
+#include "server/protocol/SocialRules.h"
 
 namespace qs {
 namespace {
@@ -25,11 +27,42 @@ json tokenRequest(const HttpRequest& req) {
   return parseJsonObject(req.body);
 }
 
+json tokenAnswer(const ServerContext& ctx, const std::string& token, const std::string& user,
+                 const std::vector<std::string>& scopes) {
+  return {{"access_token", token},
+          {"token_type", "bearer"},
+          {"user_id", user},
+          {"expires_in", ctx.config.socialTokenTtlSeconds},
+          {"granted_scopes", scopes}};
+}
+
+// The code from the consent page, with the verifier of the challenge that
+// asked for it and the same redirect address; each code works once.
+HttpResponse codeGrant(ServerContext& ctx, DbConnection& db, const json& body) {
+  if (optionalString(body, "client_id", 64).value_or("") != ctx.config.socialAppId)
+    throw ApiError(401, "invalid_client", "unknown client_id");
+  const std::string code = requireString(body, "code", 64);
+  const std::string verifier = requireString(body, "code_verifier", 128);
+  const std::string redirect = requireString(body, "redirect_uri", 256);
+  if (!SocialRules::pkceText(verifier)) throw ApiError(400, "invalid_request", "code_verifier is malformed");
+  const int64_t now = ctx.clock.nowMs();
+  DbTransaction tx(db, true);
+  const auto grant = SocialStore::redeemCode(db, code, now);
+  if (!grant || grant->clientId != ctx.config.socialAppId || grant->redirectUri != redirect ||
+      !Tokens::sameSecret(Tokens::pkceChallenge(verifier), grant->codeChallenge)) {
+    tx.commit();  // a tried code stays used
+    throw ApiError(400, "invalid_grant", "the code is unknown, used, expired or not yours");
+  }
+  const std::string token =
+      SocialTokenStore::issue(db, grant->userId, grant->scopes, now, ctx.config.socialTokenTtlSeconds * 1000);
+  tx.commit();
+  return HttpResponse::ok(tokenAnswer(ctx, token, grant->userId, grant->scopes));
+}
+
 }  // namespace
 
-// POST /social/v1/oauth/token. The password grant (seeded test users) is
-// served only with --test-endpoints; the social module adds the
-// authorization-code grant.
+// POST /social/v1/oauth/token: the authorization-code grant of the game's
+// login, and the password grant (seeded test users) with --test-endpoints only.
 void SocialTokenRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   ctx.routes.add("POST", "/social/v1/oauth/token", [&ctx, &runner](std::shared_ptr<HttpRequest> req, Reply reply) {
     runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
@@ -37,6 +70,7 @@ void SocialTokenRoutes::add(ServerContext& ctx, RequestRunner& runner) {
       if (auto client = optionalString(body, "client_id", 64); client && *client != ctx.config.socialAppId)
         throw ApiError(401, "invalid_client", "unknown client_id");
       const std::string grant = requireString(body, "grant_type", 64);
+      if (grant == "authorization_code") return codeGrant(ctx, db, body);
       if (grant != "password" || !ctx.options.testEndpoints)
         throw ApiError(400, "unsupported_grant_type", "this grant type is not served here");
       const std::string username = requireString(body, "username", 64);
@@ -48,11 +82,7 @@ void SocialTokenRoutes::add(ServerContext& ctx, RequestRunner& runner) {
         throw ApiError(401, "invalid_grant", "wrong username or password");
       const int64_t ttlMs = ctx.config.socialTokenTtlSeconds * 1000;
       const std::string token = SocialTokenStore::issue(db, user.front().str(0), scopes, ctx.clock.nowMs(), ttlMs);
-      return HttpResponse::ok({{"access_token", token},
-                               {"token_type", "bearer"},
-                               {"user_id", user.front().str(0)},
-                               {"expires_in", ctx.config.socialTokenTtlSeconds},
-                               {"granted_scopes", scopes}});
+      return HttpResponse::ok(tokenAnswer(ctx, token, user.front().str(0), scopes));
     });
   });
 }

@@ -28,7 +28,20 @@ struct GameServicesRoutes {
 struct GameServicesAdminRoutes {
   static void add(ServerContext& ctx, RequestRunner& runner);
 };
+// The stand-in social network: graph API, native-app login, web page.
+struct SocialGraphRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+struct SocialOAuthRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
+struct SocialWebRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
 // Only with --test-endpoints, and only from loopback peers.
+struct SocialAdminRoutes {
+  static void add(ServerContext& ctx, RequestRunner& runner);
+};
 struct AdminRoutes {
   static void add(ServerContext& ctx, RequestRunner& runner);
 };

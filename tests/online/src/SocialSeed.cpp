@@ -1,0 +1,107 @@
+#include "online/SocialSeed.h"
+
+#include <stdexcept>
+
+namespace qtest {
+namespace {
+
+std::string decode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(s[i] == '+' ? ' ' : s[i]);
+    }
+  }
+  return out;
+}
+
+std::string encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+nlohmann::json checked(const HttpResult& r, const std::string& what) {
+  if (r.status != 200) throw std::runtime_error(what + ": " + std::to_string(r.status) + " " + r.body);
+  return r.json();
+}
+
+}  // namespace
+
+void SocialSeed::user(const std::string& id, const std::string& firstName, const std::string& name) {
+  checked(http_.post("/admin/social/users", {{"id", id},
+                                             {"username", "u" + id},
+                                             {"password", kPassword},
+                                             {"first_name", firstName},
+                                             {"name", name.empty() ? firstName + " Example" : name}}),
+          "seeding social user " + id);
+}
+
+void SocialSeed::friends(const std::string& a, const std::string& b) {
+  checked(http_.post("/admin/social/friends", {{"a", a}, {"b", b}}), "seeding a friendship");
+}
+
+std::string SocialSeed::token(const std::string& id, const std::string& scope) {
+  return checked(http_.post("/social/v1/oauth/token",
+                            {{"grant_type", "password"}, {"username", "u" + id}, {"password", kPassword}, {"scope", scope}}),
+                 "password grant")["access_token"];
+}
+
+nlohmann::json SocialSeed::admin(const std::string& target) { return checked(http_.get(target), target); }
+
+std::map<std::string, std::string> SocialSeed::query(const std::string& url) {
+  std::map<std::string, std::string> out;
+  const size_t q = url.find('?');
+  if (q == std::string::npos) return out;
+  std::string rest = url.substr(q + 1);
+  size_t pos = 0;
+  while (pos <= rest.size()) {
+    size_t amp = rest.find('&', pos);
+    if (amp == std::string::npos) amp = rest.size();
+    const std::string pair = rest.substr(pos, amp - pos);
+    const size_t eq = pair.find('=');
+    if (!pair.empty()) out[decode(pair.substr(0, eq))] = eq == std::string::npos ? "" : decode(pair.substr(eq + 1));
+    pos = amp + 1;
+  }
+  return out;
+}
+
+std::string SocialSeed::consent(const std::string& authorizeUrl, const std::string& id, bool allow,
+                                const std::string& password) {
+  const size_t path = authorizeUrl.find("/social/oauth/authorize");
+  if (path == std::string::npos) throw std::runtime_error("not an authorize URL: " + authorizeUrl);
+  const HttpResult page = http_.get(authorizeUrl.substr(path));
+  if (page.status != 200) throw std::runtime_error("authorize page: " + std::to_string(page.status) + " " + page.body);
+  std::string form;
+  auto add = [&](const std::string& k, const std::string& v) { form += (form.empty() ? "" : "&") + encode(k) + "=" + encode(v); };
+  for (const auto& [k, v] : query(authorizeUrl)) add(k, v);
+  add("username", "u" + id);
+  add("password", password);
+  add("action", allow ? "allow" : "deny");
+  const HttpResult r = http_.request("POST", "/social/oauth/authorize", form,
+                                     {{"Content-Type", "application/x-www-form-urlencoded"}});
+  if (r.status != 302 && r.status != 303) throw std::runtime_error("consent: " + std::to_string(r.status) + " " + r.body);
+  return r.headers.at("location");
+}
+
+HttpResult SocialSeed::follow(const std::string& url) {
+  const std::string prefix = "http://127.0.0.1:";
+  if (url.rfind(prefix, 0) != 0) throw std::runtime_error("not a loopback URL: " + url);
+  const size_t slash = url.find('/', prefix.size());
+  const uint16_t port = static_cast<uint16_t>(std::stoi(url.substr(prefix.size(), slash - prefix.size())));
+  return TestHttp(port).get(url.substr(slash));
+}
+
+}  // namespace qtest
