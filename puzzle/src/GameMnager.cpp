@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "progress/Global.h"
+#include "puzzle/BoardLayout.h"
 #include "puzzle/CrashReporter.h"
 #include "puzzle/ItemEmoji.h"
 #include "puzzle/Shake.h"
@@ -32,6 +33,7 @@ void GameMnager::Awake() {
                         ? qe::Vec2{scene()->root()->LocalRect().w, scene()->root()->LocalRect().h}
                         : qe::Vec2{720, 1280};
   float aspect = canvas.x / canvas.y;
+  wideBoard = BoardLayout::Apply(*this, canvas);
   if (aspect > 0.66f && aspect <= 1) {
     // Wider than square the rule would shrink the board to nothing and then
     // mirror it; there the canvas keeps its full reference height, so the board
@@ -44,6 +46,8 @@ void GameMnager::Awake() {
   if (buttonsRect) buttonsRectOrginal = buttonsRect->rect.anchoredPosition;
   if (answerRect) answerRectOrginal = answerRect->rect.anchoredPosition;
   if (optionsRect) optionsRectOrginal = optionsRect->rect.anchoredPosition;
+  if (textRect) textRectOrginal = textRect->rect.anchoredPosition;
+  if (lineRect) lineRectOrginal = lineRect->rect.anchoredPosition;
 }
 
 void GameMnager::Start() { FitScreen(); }
@@ -56,6 +60,8 @@ void GameMnager::OnDestroy() {
 void GameMnager::FitScreen() {
   if (fittedOnce_) return;
   fittedOnce_ = true;
+  // The wide board's cells and buttons are sized for its window already.
+  if (wideBoard) return;
   if (auto* grid = optionsContainer ? optionsContainer->GetComponent<qe::GridLayoutGroup>() : nullptr) {
     float n = float(grid->columns), s = grid->spacing.x, c = grid->cellSize.x;
     float W = optionsContainer->LocalRect().w, H = optionsContainer->LocalRect().h;
@@ -186,6 +192,9 @@ void GameMnager::BuildPool() {
     finishedListR.push_back(pick);
     L.erase(std::find(L.begin(), L.end(), pick));
   }
+  auto* grid = optionsContainer->GetComponent<qe::GridLayoutGroup>();
+  if (wideBoard) BoardLayout::FitPool(*this, int(finishedListR.size()));
+  const float cell = grid ? std::min(grid->cellSize.x, grid->cellSize.y) : 0;
   for (size_t p = 0; p < finishedListR.size(); ++p) {
     qe::Node* holder = scene()->Instantiate(optionHolderPrefab, optionsContainer);
     holder->SetActive(true);
@@ -193,6 +202,7 @@ void GameMnager::BuildPool() {
     qe::Node* tile = scene()->Instantiate(itemPrefab, holder);
     tile->SetActive(true);
     tile->SetName("tile");
+    if (cell > 0) tile->rect.sizeDelta = {cell * kTileFill, cell * kTileFill};
     auto* item = tile->GetComponent<ItemEmoji>();
     item->optionParent = holder;
     item->itemName = finishedListR[p];
@@ -243,8 +253,9 @@ qe::Sequence GameMnager::IntroAnimation() {
   tw.Scale(textRect, {1.5f, 1.5f}, 0.5f).SetDelay(0.5f);
   tw.Color(answerRect, qe::Color::White(), 0.5f).SetDelay(0.5f);
   tw.Move(answerRect, multi ? answerRectOrginal - qe::Vec2{0, 100} : answerRectOrginal, 0.5f).SetDelay(0.5f);
-  tw.Move(textRect, {0, multi ? -308.f : -208.f}, 0.5f);
-  tw.Move(lineRect, {0, multi ? -308.f : -206.f}, 0.5f);
+  const qe::Vec2 matchDrop{0, multi ? 100.f : 0.f};
+  tw.Move(textRect, textRectOrginal - matchDrop, 0.5f);
+  tw.Move(lineRect, lineRectOrginal - matchDrop, 0.5f);
   tw.Scale(textRect, {1, 1}, 0.5f).SetDelay(1);
   tw.Color(optionsRect, qe::Color::White(), 0.5f).SetDelay(1);
   // In a match the pool takes the hint row's room: it moves down with the row

@@ -96,7 +96,7 @@ void GameMnager::EndTutorialBox(bool forHint) {
   isTutorialON = false;
   if (tutorialBox) tutorialBox->SetActive(false);
   SetHintInteractable(forHint ? hintSolveButton : hint1Button, true);
-  if (askButton) askButton->interactable = true;
+  SetHintInteractable(askButton, true);
   if (MenuManager::instance && MenuManager::instance->header) MenuManager::instance->header->SetActive(true);
 }
 

@@ -18,9 +18,6 @@
 #include "shell/PopupEscape.h"
 
 namespace {
-// A tile fills this share of its holder or slot: the emoji sits on its card.
-constexpr float kTileFill = 0.78f;
-
 void SetCollider(qe::Node* n, bool on) {
   if (auto* c = n ? n->GetComponent<qe::Collider2D>() : nullptr) c->SetEnabled(on);
 }
@@ -31,7 +28,7 @@ void IgnoreLayout(qe::Node* n, bool ignore) {
 
 void FitInto(qe::Node* tile, qe::Node* container) {
   qe::Rect r = container->LocalRect();
-  float side = std::min(r.w, r.h) * kTileFill;
+  float side = std::min(r.w, r.h) * GameMnager::kTileFill;
   tile->rect.anchorMin = tile->rect.anchorMax = {0.5f, 0.5f};
   tile->rect.pivot = {0.5f, 0.5f};
   tile->rect.sizeDelta = {side, side};

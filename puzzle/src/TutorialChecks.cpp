@@ -63,6 +63,8 @@ void TutorialChecks::ShowBox(GameMnager& gm, bool forHint) {
     auto* box = gm.tutorialBox->GetComponent<TutorialBox>();
     if (box && box->messageText) box->messageText->text = forHint ? TutorialBox::kHintText : TutorialBox::kSolveText;
   }
-  if (gm.askButton) gm.askButton->interactable = false;
+  // Asking friends waits too, and looks it: greyed like the other help button
+  // rather than bright over the dim.
+  Disable(gm.askButton);
   if (MenuManager::instance && MenuManager::instance->header) MenuManager::instance->header->SetActive(false);
 }

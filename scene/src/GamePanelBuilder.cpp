@@ -18,6 +18,7 @@
 #include "puzzle/PauseMenu.h"
 #include "puzzle/Shake.h"
 #include "puzzle/TileLook.h"
+#include "puzzle/TileShadow.h"
 #include "scene/UiFactory.h"
 #include "shell/ImageInteractable.h"
 #include "shell/SoundManager.h"
@@ -40,7 +41,10 @@ qe::Node* BuildTemplates(qe::Node* panel) {
   item->SetTag("Emoji");
   // Its own plate under the picture: it travels with the tile and shows a
   // locked (hint) tile in gold with a lock badge.
+  auto* shadow = item->AddComponent<TileShadow>();  // first: drawn under the plate
+  shadow->sprite = "Art/UI/answer_slot_normal";
   auto* look = item->AddComponent<TileLook>();
+  look->shadow = shadow;
   look->plate = ui::AddImage(item, "Art/UI/answer_slot_normal");
   look->plate->raycastTarget = false;
   item->AddComponent<qe::RawImage>()->raycastTarget = false;

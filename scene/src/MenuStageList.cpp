@@ -37,8 +37,11 @@ void AddPicture(StageItem* item, qe::Node* tile, int stageId) {
 }
 
 void AddTexts(StageItem* item, qe::Node* tile) {
-  qe::Node* name = ui::Box(tile, "nameText", {-26, 26}, {290, 92});
-  item->nameText = ui::AddLabel(name, "", 34);
+  // One size for every stage's title: 32 is the largest at which the longest
+  // ("HOLLYWOOD MOVIES") fits the room left of the button, so fitting never
+  // shrinks one title below the others.
+  qe::Node* name = ui::Box(tile, "nameText", {-11, 26}, {320, 92});
+  item->nameText = ui::AddLabel(name, "", 32);
   item->nameText->alignment = qe::Text::Align::MiddleLeft;
   item->nameText->bestFit = true;
   item->nameText->lineSpacing = 1.0f;

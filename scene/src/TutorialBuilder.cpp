@@ -78,16 +78,19 @@ void BuildHeaderBand(Tutorial* t, qe::Node* panel) {
 
 qe::Node* BuildInsidePanel(Tutorial* t, qe::Node* base) {
   qe::Node* inside = ui::Panel(base, "mInsidePanel");
-  inside->rect.sizeDelta = {-40, -64};
+  // A card of the portrait width, centred on any window.
+  inside->rect.anchorMin = {0.5f, 0};
+  inside->rect.anchorMax = {0.5f, 1};
+  inside->rect.sizeDelta = {680, -64};
   inside->rect.anchoredPosition = {0, 8};  // top 24 under the base, bottom 40 over the screen's
   Card(inside);
   t->mInsidePanel = inside;
-  ui::AddLabel(TopBox(inside, "title", -80, {560, 80}), "How to play", 56, kTitle);
+  ui::AddLabel(TopBox(inside, "title", -75, {560, 80}), "How to play", 56, kTitle);
   return inside;
 }
 
 void BuildQuestion(Tutorial* t, qe::Node* inside) {
-  qe::Node* line = TopBox(inside, "questionLine", -190, {600, 110});
+  qe::Node* line = TopBox(inside, "questionLine", -180, {600, 110});
   auto* q = ui::AddLabel(ui::Box(line, "question", {0, 10}, {600, 80}), "HOT DOG", 60, kInk);
   q->bestFit = true;
   ui::AddImage(ui::Box(line, "line", {0, -44}, {420, 5}), "", {0.29f, 0.25f, 0.62f, 0.6f});
@@ -95,7 +98,7 @@ void BuildQuestion(Tutorial* t, qe::Node* inside) {
 }
 
 void BuildRow(Tutorial* t, qe::Node* inside) {
-  qe::Node* row = TopBox(inside, "AnswerImage", -340, {320, 140});
+  qe::Node* row = TopBox(inside, "AnswerImage", -328, {320, 140});
   t->AnswerImage = ui::AddImage(row, "Art/UI/answer_row_normal");
   t->AnswerImage->type = qe::Image::Type::Sliced;
   t->AnswerImage->border = 40;
@@ -110,7 +113,8 @@ void BuildRow(Tutorial* t, qe::Node* inside) {
 
 // A pool of ten tiles; "fire" and "dog_face" are the demonstration tiles that move.
 void BuildPool(Tutorial* t, qe::Node* inside) {
-  qe::Node* pool = TopBox(inside, "optionalPanel", -575, {600, 236});
+  // High enough that the text placed under it clears the button below.
+  qe::Node* pool = TopBox(inside, "optionalPanel", -540, {600, 236});
   ui::AddImage(pool, "Art/UI/panel", {1, 1, 1, 0.5f})->raycastTarget = false;
   const char* names[] = {"pizza", "fire", "cat_face", "sun", "banana",
                          "ice", "star", "dog_face", "red_heart", "house"};
@@ -141,8 +145,8 @@ void BuildPool(Tutorial* t, qe::Node* inside) {
 
 void BuildBottom(Tutorial* t, qe::Node* inside) {
   // Placed under the pool when the panel wakes.
-  qe::Node* bottom = TopBox(inside, "bottomText", 0, {600, 140});
-  auto* text = ui::AddLabel(bottom, "Drag the emojis into the answer row\nto spell the phrase, word by word!", 34,
+  qe::Node* bottom = TopBox(inside, "bottomText", 0, {600, 110});
+  auto* text = ui::AddLabel(bottom, "Drag the emojis into the answer row\nto spell the phrase, word by word!", 32,
                             kInk, "Fonts/Lato-Bold");
   text->bestFit = true;
   t->bottomText = bottom;
@@ -161,7 +165,7 @@ qe::Node* BuildPanel(qe::Node* gamePanel) {
   BuildRow(t, inside);
   BuildPool(t, inside);
   BuildBottom(t, inside);
-  qe::Button* close = PillButton(inside, "closeButton", {0, 110}, {360, 110}, "Art/UI/button_green", "LET'S PLAY", 44);
+  qe::Button* close = PillButton(inside, "closeButton", {0, 96}, {360, 100}, "Art/UI/button_green", "LET'S PLAY", 42);
   close->node()->rect.anchorMin = close->node()->rect.anchorMax = {0.5f, 0};
   close->AddListener([t] { t->OnCloseClicked(); });
   return panel;

@@ -175,6 +175,25 @@ TEST(Layout, HorizontalRowCentresChildrenAndHonoursLayoutElements) {
   EXPECT_FLOAT_EQ(ignored->rect.anchoredPosition.x, 123);
 }
 
+TEST(Layout, VerticalColumnStacksFromTheTopAndSkipsInactiveChildren) {
+  Scene scene;
+  Canvas canvas;
+  canvas.Fit(scene.root(), 720, 1280);
+  Node* column = scene.root()->AddChild("column");
+  column->rect.sizeDelta = {200, 500};
+  auto* v = column->AddComponent<VerticalLayoutGroup>();
+  v->spacing = 20;
+  for (int i = 0; i < 3; ++i) column->AddChild("c" + std::to_string(i))->rect.sizeDelta = {100, 80};
+  column->child(1)->SetActive(false);
+  column->child(2)->AddComponent<LayoutElement>()->preferredHeight = 120;
+  v->Arrange();
+  // 80 + 20 + 120 = 220 tall, centred: the first child's top at +110.
+  EXPECT_FLOAT_EQ(column->child(0)->rect.anchoredPosition.y, 110 - 40);
+  EXPECT_FLOAT_EQ(column->child(2)->rect.anchoredPosition.y, -110 + 60);
+  EXPECT_FLOAT_EQ(column->child(2)->rect.anchoredPosition.x, 0);
+  EXPECT_FLOAT_EQ(column->child(2)->rect.sizeDelta.y, 120);
+}
+
 TEST(CanvasFit, WideAndNarrowWindowsKeepTheReferenceInside) {
   struct Case { int w, h; Vec2 size; };
   Case cases[] = {{720, 1280, {720, 1280}}, {360, 640, {720, 1280}},

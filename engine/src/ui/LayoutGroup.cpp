@@ -64,6 +64,31 @@ void HorizontalLayoutGroup::Arrange() {
   }
 }
 
+float VerticalLayoutGroup::PreferredHeight() const {
+  float h = 0;
+  int n = 0;
+  for (auto& ch : node()->children()) {
+    if (!Laid(ch.get())) continue;
+    h += ChildSize(ch.get()).y;
+    ++n;
+  }
+  return h + spacing * std::max(0, n - 1) + padTop + padBottom;
+}
+
+void VerticalLayoutGroup::Arrange() {
+  Rect r = node()->LocalRect();
+  float total = PreferredHeight() - padTop - padBottom;
+  float y = r.y + r.h - padTop - (r.h - padTop - padBottom - total) / 2;
+  float cx = r.x + padLeft + (r.w - padLeft - padRight) / 2;
+  Vec2 centreOffset{r.x + r.w / 2, r.y + r.h / 2};
+  for (auto& ch : node()->children()) {
+    if (!Laid(ch.get())) continue;
+    Vec2 s = ChildSize(ch.get());
+    PlaceCentre(ch.get(), Vec2{cx, y - s.y / 2} - centreOffset, s);
+    y -= s.y + spacing;
+  }
+}
+
 void GridLayoutGroup::Arrange() {
   Rect r = node()->LocalRect();
   std::vector<Node*> items;

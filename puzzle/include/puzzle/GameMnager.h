@@ -85,6 +85,10 @@ class GameMnager : public qe::Component {
   TutorialType tutorialType = TutorialType::Hint;
   int moves = 0, mWrongMove = 0;
   qe::Vec2 buttonsRectOrginal{}, answerRectOrginal{}, optionsRectOrginal{};
+  qe::Vec2 textRectOrginal{}, lineRectOrginal{};
+  bool wideBoard = false;  // the board is set out across a wide window (BoardLayout)
+  // A tile fills this share of its holder or slot: the emoji sits on its card.
+  static constexpr float kTileFill = 0.78f;
   bool mAllLevelCompletedPopup = false;
   bool isMultiplayer = false;  // a level of a match (the match controller sets it)
 

@@ -1,7 +1,8 @@
 #pragma once
 // Places the active children of its node every frame before drawing.
 // Horizontal: children side by side, centred as a row, each sized by its
-// LayoutElement (preferred, else min, else its own size). Grid: fixed cell size,
+// LayoutElement (preferred, else min, else its own size). Vertical: the same as
+// a column, the first child on top. Grid: fixed cell size,
 // a fixed column count, rows from the top, the block centred.
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -24,6 +25,14 @@ class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, LayoutGrou
   void Arrange() override;
   // Total width the children ask for, spacing included.
   float PreferredWidth() const;
+};
+
+class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, LayoutGroup> {
+ public:
+  float spacing = 0;
+  void Arrange() override;
+  // Total height the children ask for, spacing included.
+  float PreferredHeight() const;
 };
 
 class GridLayoutGroup : public Cloneable<GridLayoutGroup, LayoutGroup> {
