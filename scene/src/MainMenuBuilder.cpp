@@ -27,12 +27,13 @@ const char* kTitleTiles[] = {"EmojisNew/thinking_face", "EmojisNew/light_bulb", 
                              "EmojisNew/party_popper"};
 
 void AddTitle(qe::Scene& scene, qe::Node* menu) {
-  qe::Node* title = ui::Box(menu, "title", {0, 420}, {660, 170});
+  // Low enough that the spin button in the top corner stays clear of the ink.
+  qe::Node* title = ui::Box(menu, "title", {0, 380}, {660, 170});
   ui::AddLabel(title, "Quibbly", 136)->outline = {0.1f, 0.05f, 0.3f, 0.45f};
   // Deep ink on the pale sky: 6.4:1.
-  ui::AddLabel(ui::Box(menu, "subtitle", {0, 318}, {640, 60}), "Spell it with emoji", 42,
+  ui::AddLabel(ui::Box(menu, "subtitle", {0, 278}, {640, 60}), "Spell it with emoji", 42,
                qe::Color::Hex(0x3B2A8A));
-  qe::Node* row = ui::Box(menu, "tiles", {0, 170}, {620, 150});
+  qe::Node* row = ui::Box(menu, "tiles", {0, 158}, {620, 150});
   for (int i = 0; i < 4; ++i) {
     qe::Node* slot = ui::Box(row, "tile" + std::to_string(i), {-231.f + i * 154.f, 0}, {132, 132});
     ui::AddImage(slot, "Art/UI/answer_slot_normal");

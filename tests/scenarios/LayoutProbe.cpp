@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TweenManager.h"
+#include "engine/ui/Collider2D.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RenderDevice.h"
@@ -81,15 +83,24 @@ std::string Box(const Rect& r) {
   return buf;
 }
 
-void Collect(Node* n, std::vector<qe::Selectable*>& buttons, std::vector<qe::Text*>& texts) {
+struct Found {
+  std::vector<qe::Selectable*> buttons;
+  std::vector<qe::Text*> texts;
+  std::vector<Node*> tiles;  // the board's tiles the player can pick up
+};
+
+void Collect(Node* n, Found& found) {
   if (!n->activeSelf()) return;
+  std::vector<qe::Selectable*>& buttons = found.buttons;
+  std::vector<qe::Text*>& texts = found.texts;
+  if (auto* c = n->GetComponent<qe::Collider2D>(); c && c->enabled() && n->tag() == "Emoji") found.tiles.push_back(n);
   for (auto& c : n->components()) {
     if (auto* s = dynamic_cast<qe::Selectable*>(c.get()); s && s->enabled() && s->IsInteractable() && !IsScroll(s))
       buttons.push_back(s);
     if (auto* t = dynamic_cast<qe::Text*>(c.get()); t && t->enabled() && t->color.a > 0.05f && !t->text.empty())
       texts.push_back(t);
   }
-  for (auto& ch : n->children()) Collect(ch.get(), buttons, texts);
+  for (auto& ch : n->children()) Collect(ch.get(), found);
 }
 
 // Where a button is pressed: the top hit at its centre resolves to it. Empty
@@ -182,6 +193,89 @@ class InkRecorder : public qe::RenderDevice {
   qe::RenderDevice& real_;
 };
 
+// Layers that take the whole window (a popup's dim, a full-screen panel), in
+// draw order: what is drawn before one of them is out of the player's reach.
+struct Layers {
+  std::unordered_map<const Node*, int> order;  // pre-order draw index of every active node
+  std::vector<std::pair<int, const Node*>> covers;
+
+  void Walk(const Node* n, const Rect& window) {
+    if (!n->activeSelf()) return;
+    const int at = int(order.size());
+    order[n] = at;
+    for (auto& c : n->components()) {
+      auto* g = dynamic_cast<qe::Graphic*>(c.get());
+      if (!g || !g->enabled() || !g->raycastTarget || g->color.a <= 0.001f) continue;
+      Rect r = n->CanvasRect();
+      if (r.w * r.h >= 0.9f * window.w * window.h) covers.push_back({at, n});
+    }
+    for (auto& ch : n->children()) Walk(ch.get(), window);
+  }
+  // Whether a layer drawn after n (and not holding it) covers the window.
+  bool Covered(const Node* n) const {
+    auto it = order.find(n);
+    if (it == order.end()) return true;
+    for (auto [at, layer] : covers)
+      if (at > it->second && !Contains(layer, n)) return true;
+    return false;
+  }
+  bool DrawnAfter(const Node* a, const Node* b) const {
+    auto ia = order.find(a), ib = order.find(b);
+    return ia != order.end() && ib != order.end() && ia->second > ib->second;
+  }
+};
+
+bool Moving(qe::Scene& scene, Node* n) {
+  for (Node* cur = n; cur; cur = cur->parent())
+    if (scene.tweens().IsTweening(cur)) return true;
+  return false;
+}
+
+// Resting tiles lie apart, in the window, above the banner and clear of every
+// button (a tile under a button could not be picked up).
+void CheckTiles(qe::Scene& scene, const Layers& layers, const std::vector<Node*>& tiles,
+                const std::vector<qe::Selectable*>& pressable, const Rect& window, const std::optional<Rect>& banner,
+                std::vector<std::string>& faults) {
+  std::vector<Node*> resting;
+  for (Node* t : tiles)
+    if (!Moving(scene, t) && !layers.Covered(t)) resting.push_back(t);
+  for (size_t i = 0; i < resting.size(); ++i) {
+    Rect r = resting[i]->CanvasRect();
+    if (!Inside(r, window)) faults.push_back(Label(resting[i]) + " " + Box(r) + " reaches outside the window");
+    if (banner && Overlap(r, *banner)) faults.push_back(Label(resting[i]) + " " + Box(r) + " lies under the ad banner");
+    for (size_t j = i + 1; j < resting.size(); ++j)
+      if (Overlap(r, resting[j]->CanvasRect()))
+        faults.push_back(Label(resting[i]) + " " + Box(r) + " overlaps the tile " + Label(resting[j]) + " " +
+                         Box(resting[j]->CanvasRect()));
+    for (qe::Selectable* b : pressable)
+      if (!layers.Covered(b->node()) && Overlap(r, VisibleRect(b->node())))
+        faults.push_back(Label(resting[i]) + " " + Box(r) + " overlaps the button " + Label(b->node()));
+  }
+}
+
+// A label outside a button does not run under one: the button would hide it.
+void CheckTextsClearOfButtons(qe::Scene& scene, const Layers& layers, const std::vector<qe::Text*>& texts,
+                              const std::vector<qe::Selectable*>& pressable, qe::RenderDevice& device,
+                              std::vector<std::string>& faults) {
+  for (qe::Text* t : texts) {
+    if (Moving(scene, t->node()) || layers.Covered(t->node())) continue;
+    InkRecorder rec(device);
+    t->Draw(rec);
+    if (!rec.ink) continue;
+    Rect ink = *rec.ink;
+    for (Node* cur = t->node()->parent(); cur; cur = cur->parent())
+      if (cur->GetComponent<qe::ScrollRect>()) ink = Intersection(ink, cur->CanvasRect());
+    if (ink.w <= 0 || ink.h <= 0) continue;
+    for (qe::Selectable* b : pressable) {
+      Node* bn = b->node();
+      if (Contains(bn, t->node()) || Moving(scene, bn) || !layers.DrawnAfter(bn, t->node())) continue;
+      if (Overlap(ink, Intersection(Face(bn), VisibleRect(bn))))
+        faults.push_back("text \"" + t->PlainText() + "\" of " + Label(t->node()) + " draws at " + Box(ink) +
+                         " under the button " + Label(b->node()) + " " + Box(Face(b->node())));
+    }
+  }
+}
+
 void CheckTexts(const std::vector<qe::Text*>& texts, qe::RenderDevice& device, std::vector<std::string>& faults) {
   for (qe::Text* t : texts) {
     Node* holder = nullptr;
@@ -207,9 +301,10 @@ void CheckTexts(const std::vector<qe::Text*>& texts, qe::RenderDevice& device, s
 
 std::vector<std::string> LayoutFaults(qe::Scene& scene, qe::RenderDevice& device) {
   std::vector<std::string> faults;
-  std::vector<qe::Selectable*> buttons;
-  std::vector<qe::Text*> texts;
-  Collect(scene.root(), buttons, texts);
+  Found found;
+  Collect(scene.root(), found);
+  const std::vector<qe::Selectable*>& buttons = found.buttons;
+  const std::vector<qe::Text*>& texts = found.texts;
   Node* canvas = scene.root()->Find("Canvas");
   Rect window = canvas ? canvas->CanvasRect() : Rect{};
   Node* banner = canvas ? canvas->Find("HouseAdBanner") : nullptr;
@@ -241,5 +336,9 @@ std::vector<std::string> LayoutFaults(qe::Scene& scene, qe::RenderDevice& device
     }
   }
   CheckTexts(texts, device, faults);
+  Layers layers;
+  layers.Walk(scene.root(), window);
+  CheckTextsClearOfButtons(scene, layers, texts, pressable, device, faults);
+  CheckTiles(scene, layers, found.tiles, pressable, window, bannerRect, faults);
   return faults;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Layout faults of the scene as it stands: buttons covered by or overlapping
-// other buttons, buttons under the ad banner or outside the window, and labels
-// whose drawn text leaves their button's face or their card. One readable line
-// per fault.
+// other buttons, buttons under the ad banner or outside the window, labels
+// whose drawn text leaves their button's face or their card or runs under
+// another button, and resting tiles that overlap each other or a button, or lie
+// under the banner or outside the window. One readable line per fault.
 #include <string>
 #include <vector>
 
