@@ -8,6 +8,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/net/Url.h"
 #include "progress/Global.h"
+#include "services/BackendAnswers.h"
 #include "services/BackendRules.h"
 
 BackendManager* BackendManager::instance = nullptr;
@@ -24,25 +25,12 @@ const std::vector<double> kInventoryRetries = {0.5, 1, 2, 4, 8};
 void Note(const std::string& what) { qe::LogInfo("backend: " + what); }
 
 std::string Describe(const qe::net::HttpResponse& r, const nlohmann::json& j) {
-  if (r.status == 0) return r.error;
-  std::string s = "HTTP " + std::to_string(r.status);
-  if (j.is_object() && j.contains("error") && j["error"].is_object()) {
-    const auto& e = j["error"];
-    if (e.contains("code") && e["code"].is_string()) s += " " + e["code"].get<std::string>();
-    if (e.contains("message") && e["message"].is_string()) s += ": " + e["message"].get<std::string>();
-  }
-  return s;
+  return BackendAnswers::Describe(r.status, r.error, j);
 }
 
 // "+5" or "-10": an operation as the log shows it.
 std::string Signed(const PendingCoinOp& op) {
   return (op.spend ? "-" : "+") + std::to_string(op.amount);
-}
-
-// A JSON integer member, or nullopt.
-std::optional<long long> Int(const nlohmann::json& j, const char* key) {
-  if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
-  return j[key].get<long long>();
 }
 
 qe::SettingsStore* Store() { return Global::Store(); }
@@ -97,9 +85,7 @@ void BackendManager::Send(const std::string& method, const std::string& path, co
   int epoch = session_epoch_;
   qe::net::Http::Send(std::move(r), poster_, [this, epoch, done = std::move(done)](qe::net::HttpResponse res) {
     if (epoch != session_epoch_) return;  // signed out (or reset) meanwhile
-    nlohmann::json j = nlohmann::json::parse(res.body, nullptr, false);
-    if (j.is_discarded()) j = nlohmann::json();
-    done(res, j);
+    done(res, BackendAnswers::Parse(res.body));
   });
 }
 
@@ -119,8 +105,8 @@ void BackendManager::LoginWithSocial(const std::string& accessToken) {
   session_.clear();
   Send("POST", "/v1/auth/social", body, {}, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
     signingIn_ = false;
-    if (r.ok() && j.is_object() && j.contains("session") && j["session"].is_string() && j.contains("playerId")) {
-      OnSignedIn(j);
+    if (auto signIn = r.ok() ? BackendAnswers::ReadSignIn(j) : std::nullopt) {
+      OnSignedIn(*signIn);
       return;
     }
     qe::LogWarning("backend: sign-in failed (" + Describe(r, j) + "); playing offline");
@@ -129,9 +115,9 @@ void BackendManager::LoginWithSocial(const std::string& accessToken) {
   });
 }
 
-void BackendManager::OnSignedIn(const nlohmann::json& j) {
-  session_ = j["session"];
-  BackendId = j["playerId"].is_string() ? j["playerId"].get<std::string>() : j["playerId"].dump();
+void BackendManager::OnSignedIn(const BackendAnswers::SignIn& answer) {
+  session_ = answer.session;
+  BackendId = answer.playerId;
   signedIn_ = true;
   coinsSynced_ = false;
   walletVersion_ = -1;
@@ -191,17 +177,7 @@ void BackendManager::GetUserData() {
 }
 
 void BackendManager::OnUserData(const nlohmann::json& answer) {
-  // The records in the order the answer lists them.
-  BackendRules::Records records;
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(answer.dump(), nullptr, false);
-  if (j.is_object() && j.contains("data") && j["data"].is_object()) {
-    for (const auto& [key, rec] : j["data"].items()) {
-      if (rec.is_object() && rec.contains("value") && rec["value"].is_string())
-        records.emplace_back(key, rec["value"].get<std::string>());
-      else if (rec.is_string())
-        records.emplace_back(key, rec.get<std::string>());
-    }
-  }
+  BackendRules::Records records = BackendAnswers::ReadUserData(answer);
   Global::EnsureLoaded();
   auto calls = BackendRules::MergeUserData(records, Global::levelNumber, Global::stageUnloacked);
   for (BackendRules::Call c : calls) {
@@ -269,26 +245,26 @@ void BackendManager::GetUserInventory() {
       Unauthorized();
       return ConnectingDone();
     }
-    if (!r.ok() || !j.is_object() || !j.contains("virtualCurrency") || !Int(j["virtualCurrency"], "CN")) {
+    auto inventory = r.ok() ? BackendAnswers::ReadInventory(j) : std::nullopt;
+    if (!inventory) {
       qe::LogWarning("backend: no coin balance (" + Describe(r, j) + "); playing offline");
       nextSyncAt_ = Now() + kLoginPause;
       return ConnectingDone();
     }
-    OnInventory(j);
+    OnInventory(*inventory);
     ConnectingDone();
   });
 }
 
-void BackendManager::OnInventory(const nlohmann::json& j) {
+void BackendManager::OnInventory(const BackendAnswers::Balance& inventory) {
   Global::EnsureLoaded();
-  int remote = int(*Int(j["virtualCurrency"], "CN"));
+  int remote = int(inventory.balance);
   // Operations still waiting are sent on their own after the sync; they are
   // not part of the balance the backend is asked to accept.
   int settled = Global::coins - pending_.Sum();
   BackendRules::CoinSync s = BackendRules::SyncCoins(remote, settled);
   if (!s.takeRemote) return Reconcile(s.localBalance);
-  nlohmann::json answer = {{"balance", remote}, {"walletVersion", Int(j, "walletVersion").value_or(0)}};
-  ApplyBalance(answer);
+  ApplyBalance(inventory);
   coinsSynced_ = true;
   Flush();
 }
@@ -300,7 +276,9 @@ void BackendManager::Reconcile(int localBalance) {
        [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
          syncing_ = false;
          if (r.status == 401) return Unauthorized();
-         if (!r.ok() || !ApplyBalance(j)) {
+         auto balance = r.ok() ? BackendAnswers::ReadBalance(j) : std::nullopt;
+         if (balance) ApplyBalance(*balance);
+         if (!balance) {
            qe::LogWarning("backend: settling the coin balance failed (" + Describe(r, j) + ")");
            if (qe::net::Http::Retryable(r)) {
              nextSyncAt_ = Now() + kRetryPause;
@@ -317,28 +295,22 @@ void BackendManager::Reconcile(int localBalance) {
 void BackendManager::RefreshBalance() {
   Send("GET", "/v1/inventory", nullptr, kIdempotentRetries, [this](const qe::net::HttpResponse& r, const nlohmann::json& j) {
     if (r.status == 401) return Unauthorized();
-    if (!r.ok() || !j.is_object() || !j.contains("virtualCurrency")) return;
-    auto cn = Int(j["virtualCurrency"], "CN");
-    if (cn) ApplyBalance({{"balance", *cn}, {"walletVersion", Int(j, "walletVersion").value_or(0)}});
+    if (auto inventory = r.ok() ? BackendAnswers::ReadInventory(j) : std::nullopt) ApplyBalance(*inventory);
   });
 }
 
-bool BackendManager::ApplyBalance(const nlohmann::json& j) {
-  auto balance = Int(j, "balance");
-  auto version = Int(j, "walletVersion");
-  if (!balance || !version) return false;
+void BackendManager::ApplyBalance(const BackendAnswers::Balance& answer) {
   // An older answer (a late one, or a replayed operation's first answer) is
   // already part of the newer balance shown.
-  if (*version > walletVersion_) {
-    walletVersion_ = *version;
-    serverBalance_ = *balance;
+  if (answer.walletVersion > walletVersion_) {
+    walletVersion_ = answer.walletVersion;
+    serverBalance_ = answer.balance;
   }
   Global::EnsureLoaded();
   // The backend's balance, plus what it has not heard of yet.
   Global::coins = int(serverBalance_) + pending_.Sum();
   Global::SaveData();
   if (hooks.updateCoins) hooks.updateCoins();
-  return true;
 }
 
 void BackendManager::AddCoins(int coins, const std::string& reason, nlohmann::json context) {
@@ -401,15 +373,17 @@ void BackendManager::OnOpAnswer(const PendingCoinOp& op, const qe::net::HttpResp
   pending_.Remove(op.opId);
   SavePending();
   if (r.ok()) {
-    ApplyBalance(j);
+    if (auto balance = BackendAnswers::ReadBalance(j)) ApplyBalance(*balance);
+    else RefreshBalance();
   } else {
     // Refused for good (not enough coins, an amount the reason does not allow):
     // the operation is dropped and the backend's balance stands.
     qe::LogWarning("backend: " + op.reason + " " + Signed(op) + " coins refused (" +
                    Describe(r, j) + ")");
     // A refusal for want of coins carries the balance in its error.
-    const bool carried = j.is_object() && j.contains("error") && ApplyBalance(j["error"]);
-    if (!carried) RefreshBalance();
+    auto carried = j.is_object() && j.contains("error") ? BackendAnswers::ReadBalance(j["error"]) : std::nullopt;
+    if (carried) ApplyBalance(*carried);
+    else RefreshBalance();
   }
   Flush();
 }

@@ -4,6 +4,7 @@
 #include "engine/Platform.h"
 #include "engine/net/Url.h"
 #include "engine/Scene.h"
+#include "services/RoomServerMessage.h"
 
 RoomClient* RoomClient::instance = nullptr;
 std::function<std::unique_ptr<RoomTransport>()> RoomClient::makeTransport;
@@ -15,27 +16,8 @@ using json = nlohmann::json;
 
 constexpr double kResumeDelays[] = {0.5, 1, 2, 4, 8};
 
-RoomViewState StateOf(const json& d, RoomViewState s = {}) {
-  if (!d.is_object()) return s;
-  if (auto it = d.find("level"); it != d.end() && it->is_number()) s.level = it->get<float>();
-  if (auto it = d.find("myimage"); it != d.end() && it->is_string()) s.myimage = it->get<std::string>();
-  if (auto it = d.find("playerName"); it != d.end() && it->is_string()) s.playerName = it->get<std::string>();
-  if (auto it = d.find("myRank"); it != d.end() && it->is_number_integer()) s.myRank = it->get<int>();
-  return s;
-}
-
 json StateJson(const RoomViewState& s) {
   return {{"level", s.level}, {"myimage", s.myimage}, {"playerName", s.playerName}, {"myRank", s.myRank}};
-}
-
-int IntOf(const json& j, const char* key, int fallback = 0) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
-
-std::string TextOf(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -187,95 +169,96 @@ void RoomClient::BotResult(bool won) {
 }
 
 void RoomClient::OnMessage(const std::string& text) {
-  json j = json::parse(text, nullptr, false);
-  if (!j.is_object()) return qe::LogWarning("rooms: a message that is not JSON");
-  const std::string t = TextOf(j, "t");
-  if (t == "connected") {
-    if (resuming_) {
-      Send({{"t", "resume"}, {"room", room_}, {"session", session_}});
+  RoomServerMessage m;
+  std::string why;
+  if (!RoomServerMessage::Decode(text, m, why)) return qe::LogWarning("rooms: a message refused: " + why);
+  using T = RoomServerMessage::Type;
+  switch (m.type) {
+    case T::Connected:
+      if (resuming_) return Send({{"t", "resume"}, {"room", room_}, {"session", session_}});
+      state_ = State::Connected;
+      account_ = m.account;
+      if (onConnectedToMaster) onConnectedToMaster();
+      return;
+    case T::JoinRandomFailed:
+      if (onJoinRandomFailed) onJoinRandomFailed();
+      return;
+    case T::CreateRoomFailed:
+    case T::JoinRoomFailed:
+      if (onCreateRoomFailed) onCreateRoomFailed();
+      return;
+    case T::Joined: return Joined(m);
+    case T::PlayerJoined:
+      players_.push_back({m.players.front().actor, m.players.front().id, m.players.front().name, true});
+      if (onPlayerEntered) onPlayerEntered(m.actor);
+      return;
+    case T::PlayerReturned:
+      for (auto& p : players_)
+        if (p.actor == m.actor) p.active = true;
+      return;
+    case T::PlayerLeft:
+      for (auto it = players_.begin(); it != players_.end(); ++it)
+        if (it->actor == m.actor) {
+          if (m.inactive) it->active = false;
+          else players_.erase(it);
+          break;
+        }
+      if (onPlayerLeft) onPlayerLeft(m.actor);
+      return;
+    case T::MasterChanged:
+      master_ = m.actor;
+      if (onMasterClientSwitched) onMasterClientSwitched(master_);
+      return;
+    case T::OpenChanged: open_ = m.open; return;
+    case T::Spawned: return Spawned(m.views.front(), m.req);
+    case T::Despawned: return Despawn(m.views.front().view);
+    case T::Patch: return Patch(m);
+    case T::Rpc:
+      match_ = m.match;
+      if (onRpc) onRpc(m.method, m.args);
+      return;
+    case T::MatchResult: {
+      MatchOutcome o;
+      o.match = m.match;
+      o.botMatch = m.botMatch;
+      o.ranking = m.ranking;
+      o.won = m.won;
+      o.coins = m.coins;
+      if (onMatchResult) onMatchResult(o);
       return;
     }
-    state_ = State::Connected;
-    if (j.contains("you") && j["you"].is_object()) account_ = j["you"].value("player", 0ll);
-    if (onConnectedToMaster) onConnectedToMaster();
-  } else if (t == "joinRandomFailed") {
-    if (onJoinRandomFailed) onJoinRandomFailed();
-  } else if (t == "createRoomFailed" || t == "joinRoomFailed") {
-    if (onCreateRoomFailed) onCreateRoomFailed();
-  } else if (t == "joined") {
-    Joined(j);
-  } else if (t == "playerJoined") {
-    players_.push_back({IntOf(j, "actor"), TextOf(j, "id"), TextOf(j, "name"), true});
-    if (onPlayerEntered) onPlayerEntered(IntOf(j, "actor"));
-  } else if (t == "playerReturned") {
-    for (auto& p : players_)
-      if (p.actor == IntOf(j, "actor")) p.active = true;
-  } else if (t == "playerLeft") {
-    int actor = IntOf(j, "actor");
-    bool inactive = j.value("inactive", false);
-    for (auto it = players_.begin(); it != players_.end(); ++it)
-      if (it->actor == actor) {
-        if (inactive) it->active = false;
-        else players_.erase(it);
-        break;
+    case T::Error:
+      qe::LogWarning("rooms: the service refused a request: " + m.code);
+      if (resuming_ && m.code == "noSeat") {
+        resuming_ = false;
+        if (transport_) transport_->Close();
+        transport_.reset();
+        LoseRoom(4000);
       }
-    if (onPlayerLeft) onPlayerLeft(actor);
-  } else if (t == "masterChanged") {
-    master_ = IntOf(j, "actor");
-    if (onMasterClientSwitched) onMasterClientSwitched(master_);
-  } else if (t == "openChanged") {
-    open_ = j.value("open", false);
-  } else if (t == "spawned") {
-    Spawned(j);
-  } else if (t == "despawned") {
-    Despawn(IntOf(j, "view"));
-  } else if (t == "patch") {
-    Patch(j);
-  } else if (t == "rpc") {
-    match_ = TextOf(j, "match");
-    if (onRpc) onRpc(TextOf(j, "method"), j.value("args", json::array()));
-  } else if (t == "matchResult") {
-    MatchOutcome m;
-    m.match = TextOf(j, "match");
-    m.botMatch = j.value("botMatch", false);
-    m.ranking = j.value("ranking", json::array());
-    if (j.contains("you") && j["you"].is_object()) {
-      m.won = j["you"].value("won", false);
-      m.coins = j["you"].value("coins", 0);
-    }
-    if (onMatchResult) onMatchResult(m);
-  } else if (t == "error") {
-    qe::LogWarning("rooms: the service refused a request: " + TextOf(j, "code"));
-    if (resuming_ && TextOf(j, "code") == "noSeat") {
-      resuming_ = false;
-      if (transport_) transport_->Close();
-      transport_.reset();
-      LoseRoom(4000);
-    }
+      return;
+    case T::Redirect:
+    case T::Unknown:
+      return;
   }
 }
 
-void RoomClient::Joined(const json& j) {
+void RoomClient::Joined(const RoomServerMessage& m) {
   bool resumed = resuming_;
   resuming_ = false;
   CancelInvoke("resume");
   state_ = State::InRoom;
-  room_ = TextOf(j, "room");
-  session_ = TextOf(j, "session");
-  actor_ = IntOf(j, "actor");
-  master_ = IntOf(j, "master");
-  open_ = j.value("open", false);
-  playerTtlMs_ = IntOf(j, "playerTtlMs", playerTtlMs_);
-  if (j.contains("match")) match_ = TextOf(j, "match");
+  room_ = m.room;
+  session_ = m.session;
+  actor_ = m.actor;
+  master_ = m.master;
+  open_ = m.open;
+  if (m.playerTtlMs >= 0) playerTtlMs_ = m.playerTtlMs;
+  if (!m.match.empty()) match_ = m.match;
   players_.clear();
-  for (const auto& p : j.value("players", json::array()))
-    players_.push_back({IntOf(p, "actor"), TextOf(p, "id"), TextOf(p, "name"), p.value("active", true)});
+  for (const auto& p : m.players) players_.push_back({p.actor, p.id, p.name, p.active});
   // The snapshot: new objects spawn, vanished ones go, the rest take its state.
   std::map<int, View> seen;
-  for (const auto& v : j.value("views", json::array())) {
-    View view{IntOf(v, "view"), IntOf(v, "owner"), TextOf(v, "prefab"), StateOf(v.value("state", json::object()))};
-    seen[view.view] = view;
-  }
+  for (const auto& v : m.views) seen[v.view] = View{v.view, v.owner, v.prefab, v.state};
   for (auto it = views_.begin(); it != views_.end();) {
     if (!seen.count(it->first)) {
       int id = it->first;
@@ -294,14 +277,14 @@ void RoomClient::Joined(const json& j) {
   }
   if (!resumed && onJoinedRoom) onJoinedRoom();
   if (resumed) sent_.clear();  // send the own state again
-  if (j.contains("ranks") && onRanks && resumed) onRanks(IntOf(j, "ranks", 4));
+  if (m.ranks && onRanks && resumed) onRanks(*m.ranks);
 }
 
-void RoomClient::Spawned(const json& j) {
-  View v{IntOf(j, "view"), IntOf(j, "owner"), TextOf(j, "prefab"), StateOf(j.value("state", json::object()))};
+void RoomClient::Spawned(const RoomServerMessage::View& sv, int req) {
+  View v{sv.view, sv.owner, sv.prefab, sv.state};
   views_[v.view] = v;
   if (v.owner == actor_) {
-    auto it = pendingSpawns_.find(IntOf(j, "req"));
+    auto it = pendingSpawns_.find(req);
     if (it != pendingSpawns_.end()) {
       auto bound = std::move(it->second);
       pendingSpawns_.erase(it);
@@ -319,17 +302,14 @@ void RoomClient::Despawn(int view) {
   if (onDespawned) onDespawned(view);
 }
 
-void RoomClient::Patch(const json& j) {
-  if (auto views = j.find("views"); views != j.end() && views->is_object()) {
-    for (const auto& [key, d] : views->items()) {
-      int id = std::atoi(key.c_str());
-      auto it = views_.find(id);
-      if (it == views_.end()) continue;
-      it->second.state = StateOf(d, it->second.state);
-      if (it->second.owner != actor_ && onViewState) onViewState(id, it->second.state);
-    }
+void RoomClient::Patch(const RoomServerMessage& m) {
+  for (const auto& [id, change] : m.changes) {
+    auto it = views_.find(id);
+    if (it == views_.end()) continue;
+    it->second.state = change.ApplyTo(it->second.state);
+    if (it->second.owner != actor_ && onViewState) onViewState(id, it->second.state);
   }
-  if (j.contains("ranks") && onRanks) onRanks(IntOf(j, "ranks", 4));
+  if (m.ranks && onRanks) onRanks(*m.ranks);
 }
 
 void RoomClient::OnClose(int code) {

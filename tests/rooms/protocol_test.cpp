@@ -49,6 +49,7 @@ TEST(RoomProtocol, RefusesMalformedMessages) {
       {"state without d", R"({"t":"state","view":1001})"},
       {"unknown state field", R"({"t":"state","view":1001,"d":{"coins":99}})"},
       {"level not a number", R"({"t":"state","view":1001,"d":{"level":"max"}})"},
+      {"level past a float's range", R"({"t":"state","view":1001,"d":{"level":1e76}})"},
       {"myRank a fraction", R"({"t":"state","view":1001,"d":{"myRank":2.5}})"},
       {"setOpen without open", R"({"t":"setOpen"})"},
       {"args not an array", R"({"t":"rpc","method":"RemoveLoading","args":{"a":1}})"},

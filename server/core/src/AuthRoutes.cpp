@@ -4,25 +4,17 @@
 #include "server/Routes.h"
 #include "server/SessionStore.h"
 #include "server/SocialTokenStore.h"
+#include "server/protocol/AuthBodies.h"
 #include "server/protocol/JsonBody.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace qs {
 namespace {
 
 using nlohmann::json;
 
-void checkTitle(const ServerContext& ctx, const json& body) {
-  if (requireString(body, "titleId", 64) != ctx.config.titleId)
-    throw ApiError(403, "unknown_title", "this server does not serve that title");
-}
-
-bool safeDeviceId(const std::string& id) {
-  return id.size() >= 8 && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == ':';
-         });
+void checkTitle(const ServerContext& ctx, const std::string& titleId) {
+  if (titleId != ctx.config.titleId) throw ApiError(403, "unknown_title", "this server does not serve that title");
 }
 
 json sessionAnswer(const ServerContext& ctx, int64_t accountId, const std::string& token) {
@@ -34,18 +26,15 @@ json sessionAnswer(const ServerContext& ctx, int64_t accountId, const std::strin
 // POST /v1/auth/social {titleId, accessToken, createAccount} → {playerId, session, expiresIn}
 void social(ServerContext& ctx, RequestRunner& runner, std::shared_ptr<HttpRequest> req, Reply reply) {
   runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
-    const json body = parseJsonObject(req->body);
-    checkTitle(ctx, body);
-    const std::string accessToken = requireString(body, "accessToken", 128);
-    const auto createField = body.find("createAccount");
-    const bool create = createField != body.end() && createField->is_boolean() && createField->get<bool>();
+    const SocialSignIn in = parseSocialSignIn(parseJsonObject(req->body));
+    checkTitle(ctx, in.titleId);
     const int64_t now = ctx.clock.nowMs();
     DbTransaction tx(db, true);
-    const SocialGrant grant = SocialTokenStore::check(db, accessToken, now);
+    const SocialGrant grant = SocialTokenStore::check(db, in.accessToken, now);
     const DbRows user = db.query("select first_name from social_user where id = $1", {grant.userId});
     std::optional<std::string> name;
     if (!user.empty()) name = user.front().str(0);
-    const int64_t account = AccountStore::signIn(db, "social", grant.userId, create, name, std::nullopt, now);
+    const int64_t account = AccountStore::signIn(db, "social", grant.userId, in.createAccount, name, std::nullopt, now);
     const std::string token = SessionStore::issue(db, account, "social", now, ctx.config.sessionTtlSeconds * 1000);
     tx.commit();
     return HttpResponse::ok(sessionAnswer(ctx, account, token));
@@ -55,21 +44,11 @@ void social(ServerContext& ctx, RequestRunner& runner, std::shared_ptr<HttpReque
 // POST /v1/auth/device {titleId, deviceId, name?, avatar?} → {playerId, session, expiresIn}
 void device(ServerContext& ctx, RequestRunner& runner, std::shared_ptr<HttpRequest> req, Reply reply) {
   runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
-    const json body = parseJsonObject(req->body);
-    checkTitle(ctx, body);
-    const std::string deviceId = requireString(body, "deviceId", 128);
-    if (!safeDeviceId(deviceId))
-      throw ApiError(422, "bad_field", "deviceId must be 8..128 characters of A-Z a-z 0-9 - _ . :");
-    const std::optional<std::string> name = optionalString(body, "name", 32);
-    std::optional<int64_t> avatar;
-    if (auto it = body.find("avatar"); it != body.end() && !it->is_null()) {
-      if (!it->is_number_integer() || it->get<int64_t>() < -1 || it->get<int64_t>() > 1000)
-        throw ApiError(422, "bad_field", "avatar must be an integer in -1..1000");
-      avatar = it->get<int64_t>();
-    }
+    const DeviceSignIn in = parseDeviceSignIn(parseJsonObject(req->body));
+    checkTitle(ctx, in.titleId);
     const int64_t now = ctx.clock.nowMs();
     DbTransaction tx(db, true);
-    const int64_t account = AccountStore::signIn(db, "device", deviceId, true, name, avatar, now);
+    const int64_t account = AccountStore::signIn(db, "device", in.deviceId, true, in.name, in.avatar, now);
     const std::string token = SessionStore::issue(db, account, "device", now, ctx.config.sessionTtlSeconds * 1000);
     tx.commit();
     return HttpResponse::ok(sessionAnswer(ctx, account, token));

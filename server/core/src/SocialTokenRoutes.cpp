@@ -4,28 +4,14 @@
 #include "server/SocialStore.h"
 #include "server/SocialTokenStore.h"
 #include "server/Tokens.h"
+#include "server/protocol/AuthBodies.h"
 #include "server/protocol/JsonBody.h"
-#include "server/protocol/QueryString.h"
 #include "server/protocol/SocialRules.h"
 
 namespace qs {
 namespace {
 
 using nlohmann::json;
-
-// OAuth clients post forms; the game posts JSON. Both are read.
-json tokenRequest(const HttpRequest& req) {
-  const std::string type = req.header("content-type").value_or("");
-  const bool looksJson = req.body.find_first_not_of(" \t\r\n") != std::string::npos &&
-                         req.body[req.body.find_first_not_of(" \t\r\n")] == '{';
-  if (type.rfind("application/x-www-form-urlencoded", 0) == 0 && !looksJson) {
-    const RequestTarget form = parseTarget("?" + req.body);
-    json out = json::object();
-    for (const auto& [k, v] : form.query) out[k] = v;
-    return out;
-  }
-  return parseJsonObject(req.body);
-}
 
 json tokenAnswer(const ServerContext& ctx, const std::string& token, const std::string& user,
                  const std::vector<std::string>& scopes) {
@@ -66,17 +52,16 @@ HttpResponse codeGrant(ServerContext& ctx, DbConnection& db, const json& body) {
 void SocialTokenRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   ctx.routes.add("POST", "/social/v1/oauth/token", [&ctx, &runner](std::shared_ptr<HttpRequest> req, Reply reply) {
     runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
-      const json body = tokenRequest(*req);
+      const json body = parseTokenRequest(req->header("content-type").value_or(""), req->body);
       if (auto client = optionalString(body, "client_id", 64); client && *client != ctx.config.socialAppId)
         throw ApiError(401, "invalid_client", "unknown client_id");
-      const std::string grant = requireString(body, "grant_type", 64);
-      if (grant == "authorization_code") return codeGrant(ctx, db, body);
-      if (grant != "password" || !ctx.options.testEndpoints)
+      const PasswordGrant g = parsePasswordGrant(body);
+      if (g.grantType == "authorization_code") return codeGrant(ctx, db, body);
+      if (g.grantType != "password" || !ctx.options.testEndpoints)
         throw ApiError(400, "unsupported_grant_type", "this grant type is not served here");
-      const std::string username = requireString(body, "username", 64);
-      const std::string password = requireString(body, "password", 256);
-      const std::vector<std::string> scopes =
-          SocialTokenStore::splitScopes(optionalString(body, "scope", 512).value_or("public_profile"));
+      const std::string& username = g.username;
+      const std::string& password = g.password;
+      const std::vector<std::string> scopes = SocialTokenStore::splitScopes(g.scope);
       const DbRows user = db.query("select id, password_hash from social_user where username = $1", {username});
       if (user.empty() || !Tokens::verifyPassword(user.front().str(1), password))
         throw ApiError(401, "invalid_grant", "wrong username or password");

@@ -20,8 +20,6 @@ void UserDataRoutes::add(ServerContext& ctx, RequestRunner& runner) {
     runner.authed(DbPool::Kind::Write, *req, std::move(reply), {"social"},
                   [&ctx, req](DbConnection& db, const Caller& caller) {
                     const nlohmann::json body = parseJsonObject(req->body);
-                    if (body.contains("playerId") || body.contains("accountId"))
-                      throw ApiError(422, "bad_field", "the account comes from the session, not the body");
                     return HttpResponse::ok(UserDataStore::write(db, caller.accountId, body, ctx.clock.nowMs()));
                   });
   });

@@ -4,7 +4,6 @@
 #include "server/protocol/ApiError.h"
 #include "server/protocol/UserDataRules.h"
 
-#include <set>
 
 namespace qs {
 namespace {
@@ -27,31 +26,15 @@ nlohmann::json UserDataStore::read(DbConnection& db, int64_t accountId) {
 }
 
 nlohmann::json UserDataStore::write(DbConnection& db, int64_t accountId, const nlohmann::json& body, int64_t nowMs) {
-  const nlohmann::json data = body.value("data", nlohmann::json::object());
-  const nlohmann::json remove = body.value("remove", nlohmann::json::array());
-  if (!data.is_object()) throw ApiError(422, "bad_field", "data must be an object of key to string");
-  if (!remove.is_array()) throw ApiError(422, "bad_field", "remove must be an array of keys");
-  for (const auto& [key, value] : data.items()) {
-    if (!UserDataRules::knownKey(key)) throw ApiError(422, "unknown_key", "unknown user-data key " + key);
-    if (!value.is_string()) throw ApiError(422, "invalid_record", key + ": the value must be a string");
-    UserDataRules::validate(key, value.get_ref<const std::string&>());
-  }
-  std::set<std::string> removed;
-  for (const auto& key : remove) {
-    if (!key.is_string() || !UserDataRules::knownKey(key.get_ref<const std::string&>()))
-      throw ApiError(422, "unknown_key", "remove lists an unknown key");
-    if (data.contains(key.get<std::string>())) throw ApiError(422, "bad_field", "a key is both written and removed");
-    removed.insert(key.get<std::string>());
-  }
-
+  const UserDataWrite w = UserDataRules::parseWrite(body);
   DbTransaction tx(db, true);
-  for (const auto& [key, value] : data.items()) {
+  for (const auto& [key, value] : w.data) {
     const DbRows stored = db.query("select value from user_data where account_id = $1 and key = $2", {accountId, key});
     std::optional<std::string> old;
     if (!stored.empty()) old = stored.front().str(0);
-    upsert(db, accountId, key, UserDataRules::merge(key, old, value.get_ref<const std::string&>()), nowMs);
+    upsert(db, accountId, key, UserDataRules::merge(key, old, value), nowMs);
   }
-  for (const std::string& key : removed)
+  for (const std::string& key : w.remove)
     db.query("delete from user_data where account_id = $1 and key = $2", {accountId, key});
   const int64_t version =
       db.query("select coalesce(max(version), 0) from user_data where account_id = $1", {accountId}).front().i64(0);

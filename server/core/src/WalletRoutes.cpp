@@ -27,15 +27,8 @@ void reconcile(ServerContext& ctx, RequestRunner& runner, std::shared_ptr<HttpRe
   runner.authed(DbPool::Kind::Write, *req, std::move(reply), {"social"},
                 [&ctx, req](DbConnection& db, const Caller& caller) {
                   checkCurrency(*req);
-                  const json body = parseJsonObject(req->body);
-                  const std::string opId = requireString(body, "opId", 64);
-                  if (!validOpId(opId))
-                    throw ApiError(422, "bad_op_id", "opId must be 1..64 characters of A-Z a-z 0-9 : . _ -");
-                  auto local = body.find("localBalance");
-                  if (local == body.end() || !local->is_number_integer() || local->get<int64_t>() < 0 ||
-                      local->get<int64_t>() > 1'000'000'000)
-                    throw ApiError(422, "bad_amount", "localBalance must be an integer in 0..1000000000");
-                  return HttpResponse::ok(WalletService::reconcile(db, caller.accountId, opId, local->get<int64_t>(),
+                  const ReconcileRequest r = parseReconcile(parseJsonObject(req->body));
+                  return HttpResponse::ok(WalletService::reconcile(db, caller.accountId, r.opId, r.localBalance,
                                                                    ctx.config.reconcileDailyCap, ctx.clock.nowMs()));
                 });
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 namespace qs {
@@ -57,6 +58,31 @@ void UserDataRules::validate(std::string_view key, std::string_view value) {
     return;
   }
   throw ApiError(422, "unknown_key", "unknown user-data key");
+}
+
+UserDataWrite UserDataRules::parseWrite(const json& body) {
+  if (!body.is_object()) throw ApiError(400, "bad_json", "the body must be a JSON object");
+  if (body.contains("playerId") || body.contains("accountId"))
+    throw ApiError(422, "bad_field", "the account comes from the session, not the body");
+  const json data = body.value("data", json::object());
+  const json remove = body.value("remove", json::array());
+  if (!data.is_object()) throw ApiError(422, "bad_field", "data must be an object of key to string");
+  if (!remove.is_array()) throw ApiError(422, "bad_field", "remove must be an array of keys");
+  UserDataWrite w;
+  for (const auto& [key, value] : data.items()) {
+    if (!knownKey(key)) throw ApiError(422, "unknown_key", "unknown user-data key");
+    if (!value.is_string()) throw ApiError(422, "invalid_record", key + ": the value must be a string");
+    validate(key, value.get_ref<const std::string&>());
+    w.data.emplace_back(key, value.get<std::string>());
+  }
+  for (const auto& key : remove) {
+    if (!key.is_string() || !knownKey(key.get_ref<const std::string&>()))
+      throw ApiError(422, "unknown_key", "remove lists an unknown key");
+    if (data.contains(key.get<std::string>())) throw ApiError(422, "bad_field", "a key is both written and removed");
+    if (std::find(w.remove.begin(), w.remove.end(), key.get<std::string>()) == w.remove.end())
+      w.remove.push_back(key.get<std::string>());
+  }
+  return w;
 }
 
 std::string UserDataRules::merge(std::string_view key, const std::optional<std::string>& storedValue,

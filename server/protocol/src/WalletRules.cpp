@@ -79,4 +79,23 @@ WalletOperation parseWalletOperation(const nlohmann::json& body, WalletDirection
   return op;
 }
 
+ReconcileRequest parseReconcile(const nlohmann::json& body) {
+  if (!body.is_object()) throw ApiError(400, "bad_request", "the body must be a JSON object");
+  ReconcileRequest r;
+  auto opId = body.find("opId");
+  if (opId == body.end() || !opId->is_string() || !validOpId(opId->get_ref<const std::string&>()))
+    throw ApiError(422, "bad_op_id", "opId must be 1..64 characters of A-Z a-z 0-9 : . _ -");
+  r.opId = opId->get<std::string>();
+  auto local = body.find("localBalance");
+  constexpr int64_t kMaxLocal = 1'000'000'000;
+  const bool inRange = local != body.end() && (local->is_number_unsigned()  ? local->get<uint64_t>() <= uint64_t(kMaxLocal)
+                                               : local->is_number_integer() ? local->get<int64_t>() >= 0 &&
+                                                                                  local->get<int64_t>() <= kMaxLocal
+                                                                            : false);
+  if (!inRange)
+    throw ApiError(422, "bad_amount", "localBalance must be an integer in 0..1000000000");
+  r.localBalance = local->get<int64_t>();
+  return r;
+}
+
 }  // namespace qs

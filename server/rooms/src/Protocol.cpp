@@ -59,7 +59,9 @@ bool StateFields(const json& d, ClientMessage& m, std::string& why) {
   if (!d.is_object()) return why = "d must be an object", false;
   for (const auto& [key, value] : d.items()) {
     if (key == "level") {
-      if (!value.is_number() || !std::isfinite(value.get<double>())) return why = "level must be a number", false;
+      // Progress is a fraction of the ten levels; a number far outside is no
+      // level (and one past float's range would not convert).
+      if (!value.is_number() || !(std::fabs(value.get<double>()) <= 1000)) return why = "level must be a number", false;
       m.state.level = value.get<float>();
       m.fields |= kLevel;
     } else if (key == "myimage" || key == "playerName") {

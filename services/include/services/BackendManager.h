@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/net/Http.h"
+#include "services/BackendAnswers.h"
 #include "services/BackendPendingOps.h"
 
 class BackendManager {
@@ -99,14 +100,14 @@ class BackendManager {
   bool Reachable() const;
   bool AccountExpected() const { return signedIn_ || !socialToken_.empty(); }
   double Now() const;
-  void OnSignedIn(const nlohmann::json& answer);
+  void OnSignedIn(const BackendAnswers::SignIn& answer);
   void OnUserData(const nlohmann::json& answer);
-  void OnInventory(const nlohmann::json& answer);
+  void OnInventory(const BackendAnswers::Balance& inventory);
   void Reconcile(int localBalance);
   void RefreshBalance();
   void Flush();
   void OnOpAnswer(const PendingCoinOp& op, const qe::net::HttpResponse& r, const nlohmann::json& j);
-  bool ApplyBalance(const nlohmann::json& answer);
+  void ApplyBalance(const BackendAnswers::Balance& answer);
   void Enqueue(PendingCoinOp op);
   void SavePending();
   void WriteRecords(const std::string& what, nlohmann::json data, nlohmann::json remove);

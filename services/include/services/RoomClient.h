@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "services/RoomServerMessage.h"
 #include "services/RoomTransport.h"
 #include "services/RoomViewState.h"
 
@@ -110,9 +111,9 @@ class RoomClient : public qe::Component {
   void OnOpen();
   void OnMessage(const std::string& text);
   void OnClose(int code);
-  void Joined(const nlohmann::json& j);
-  void Patch(const nlohmann::json& j);
-  void Spawned(const nlohmann::json& j);
+  void Joined(const RoomServerMessage& m);
+  void Patch(const RoomServerMessage& m);
+  void Spawned(const RoomServerMessage::View& v, int req);
   void Despawn(int view);
   void LoseRoom(int code);
   void Flush();

@@ -44,6 +44,14 @@ struct WalletOperation {
 // reason is left to the caller, which may still answer a replay of it.
 WalletOperation parseWalletOperation(const nlohmann::json& body, WalletDirection direction);
 
+// POST /v1/wallet/CN/reconcile {opId, localBalance}: the device's balance,
+// 0..1e9. Throws ApiError 422 for a bad opId or balance.
+struct ReconcileRequest {
+  std::string opId;
+  int64_t localBalance = 0;
+};
+ReconcileRequest parseReconcile(const nlohmann::json& body);
+
 // opIds are 1..64 characters of [A-Za-z0-9:._-] (a UUID, or "matchId:actor").
 bool validOpId(std::string_view opId);
 
