@@ -171,10 +171,11 @@ std::string SocialPages::authorize(const std::map<std::string, std::string>& oau
          "autocomplete=\"username\"><label for=\"password\">Password</label><input type=\"password\" "
          "id=\"password\" name=\"password\" autocomplete=\"current-password\">";
   }
-  c += "<div class=\"actions\"><button class=\"btn grey\" name=\"action\" value=\"deny\" id=\"deny\">Cancel</button>"
-       "<button class=\"btn\" name=\"action\" value=\"allow\" id=\"allow\">" +
+  // Allow comes first, so Enter in a field allows; the row shows it on the right.
+  c += "<div class=\"actions\"><button class=\"btn\" name=\"action\" value=\"allow\" id=\"allow\">" +
        std::string(me ? "Continue as " + e(me->name.substr(0, me->name.find(' '))) : "Log in and allow") +
-       "</button></div></form></div>";
+       "</button><button class=\"btn grey\" name=\"action\" value=\"deny\" id=\"deny\">Cancel</button>"
+       "</div></form></div>";
   return layout("Log in with Chatterbox", std::nullopt, "", c);
 }
 

@@ -17,6 +17,8 @@ a{color:#3f4fb8}
 .top nav a.on,.top nav a:hover{background:rgba(255,255,255,.18)}
 .me{display:flex;align-items:center;gap:10px;font-weight:700}
 .me img{width:36px;height:36px;border-radius:50%;border:2px solid #fff}
+.top form{margin:0}
+.top .btn{margin-top:0}
 main{max-width:760px;margin:32px auto;padding:0 18px}
 .card{background:#fff;border-radius:24px;padding:26px 30px;margin-bottom:22px;box-shadow:0 10px 0 rgba(25,20,80,.25)}
 .narrow{max-width:440px;margin:56px auto}
@@ -54,7 +56,7 @@ input:focus{outline:none;border-color:#5b7fe0;background:#fff}
 .invite b{font-size:18px}
 .invite p{margin:4px 0}
 .photo{margin:0 0 22px}
-.photo img{width:100%;border-radius:16px;display:block;background:#eef}
+.photo img{width:100%;max-height:560px;object-fit:contain;border-radius:16px;display:block;background:#eef0ff}
 .photo figcaption{margin-top:10px}
 .photo .meta{color:#7a7ca3;font-size:14px}
 .perm{list-style:none;padding:0;margin:10px 0 8px}
@@ -63,7 +65,7 @@ input:focus{outline:none;border-color:#5b7fe0;background:#fff}
 .app{display:flex;align-items:center;gap:14px;margin-bottom:12px}
 .app .logo{width:56px;height:56px;border-radius:16px;background:linear-gradient(#ffd34e,#f5a623);display:flex;
  align-items:center;justify-content:center;font-size:32px;box-shadow:0 4px 0 #c77f0a}
-.actions{display:flex;gap:12px;margin-top:18px}
+.actions{display:flex;flex-direction:row-reverse;gap:12px;margin-top:18px}
 .actions .btn{flex:1;text-align:center}
 .foot{text-align:center;color:rgba(255,255,255,.8);margin:10px 0 40px}
 .foot a{color:#fff;font-weight:700}
