@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider2D.h"
+#include "engine/ui/Focusable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -64,9 +65,14 @@ qe::Node* BuildTemplates(qe::Node* panel) {
   ui::AddImage(drop, "Art/UI/answer_slot_normal")->raycastTarget = false;
   drop->AddComponent<qe::Collider2D>();
   drop->AddComponent<qe::LayoutElement>();
+  drop->AddComponent<qe::Focusable>();
   // A pool holder: a faint socket the tile (with its own plate) rests in.
   qe::Node* holder = ui::Box(templates, "optionHolderPrefab", {0, 0}, {100, 100});
   ui::AddImage(holder, "Art/UI/answer_slot_normal", {1, 1, 1, 0.35f})->raycastTarget = false;
+  // The keyboard stops at a holder while its tile rests in it.
+  holder->AddComponent<qe::Focusable>()->when = [](const qe::Node* self) {
+    return self->childCount() > 0 && self->child(0)->GetComponent<ItemEmoji>() != nullptr;
+  };
   return templates;
 }
 

@@ -6,6 +6,7 @@
 
 #include "BackendPump.h"
 #include "GamePanelBuilder.h"
+#include "KeyboardPlay.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/Image.h"
 #include "progress/Global.h"
 #include "puzzle/FallingAnimation.h"
@@ -138,6 +140,8 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   WireBackend();
   qe::Node* canvas = scene.root()->AddChild("Canvas");
   canvas->rect.Stretch();
+  // Keys first: a tap made from the keyboard reaches the EventSystem in its frame.
+  InstallKeyboardPlay(canvas->AddComponent<qe::KeyboardFocus>());
   canvas->AddComponent<qe::EventSystem>();
   qe::Node* soundNode = canvas->AddChild("SoundManager");
   soundNode->AddComponent<SoundManager>()->LoadClips(resources);

@@ -1,8 +1,11 @@
-// Desktop play on the real game scene: a store damaged between two sessions
-// comes back from its newest good copy, and the player is told.
+// Desktop play on the real game scene: keyboard play from the menu to the
+// result screen, the game's keys and the focus over popups; a store damaged
+// between two sessions comes back from its newest good copy, and the player is told.
 #include <fstream>
 
+#include <algorithm>
 #include "session.h"
+#include "engine/ui/KeyboardFocus.h"
 
 namespace {
 
@@ -15,6 +18,124 @@ json Prefs(json extra = json::object()) {
             {"HintSolvedUsed", "Yes"}};
   p.update(extra);
   return p;
+}
+
+std::string Focus(Session&) {
+  qe::KeyboardFocus* kf = qe::KeyboardFocus::instance;
+  return kf && kf->focused() ? kf->focused()->Path() : "";
+}
+
+bool Ring() { return qe::KeyboardFocus::instance && qe::KeyboardFocus::instance->ringShown(); }
+
+bool Ends(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Menu -> stage list -> level 5 with Enter alone.
+void IntoPlayByKeys(Session& s) {
+  s.Do("wait 0.5");
+  s.Do("key enter");  // the menu's play button
+  s.Wait(2);
+  EXPECT_TRUE(Ends(Focus(s), "Stage1 (1)/playButton")) << Focus(s);
+  s.Do("key enter");
+  ASSERT_TRUE(s.WaitFor([&] { return s.BoardReady(); }, 6)) << s.State().dump();
+}
+
+// The pool tiles of the first answer, in answer order.
+std::vector<int> AnswerTiles() {
+  GameMnager* gm = GameMnager::instance;
+  std::vector<int> out;
+  for (const auto& block : gm->answer[0].blocks)
+    for (const auto& e : block.emojis)
+      for (int p = 0; p < int(gm->finishedListR.size()); ++p)
+        if (gm->finishedListR[size_t(p)] == e.emojiName && std::find(out.begin(), out.end(), p) == out.end()) {
+          out.push_back(p);
+          break;
+        }
+  return out;
+}
+
+// A tile by its number key, or (past 9) by Tab to its holder and Enter.
+void PickByKeys(Session& s, int p) {
+  if (p < 9) {
+    s.Do("key " + std::to_string(p + 1));
+  } else {
+    for (int i = 0; i < 60 && !Ends(Focus(s), "/holder" + std::to_string(p)); ++i) s.Do("key tab");
+    ASSERT_TRUE(Ends(Focus(s), "/holder" + std::to_string(p))) << Focus(s);
+    s.Do("key enter");
+  }
+  s.Wait(0.6);
+}
+
+TEST(Keyboard, ALevelIsSolvedWithKeysAloneToTheResultScreenAndTheNextLevel) {
+  Session s(TempDir("keys-solve"), Prefs({{"Level", 5}}));
+  IntoPlayByKeys(s);
+  EXPECT_TRUE(Ring());
+  // Backspace takes back the last tile put in the row, whatever it was.
+  const std::vector<int> tiles = AnswerTiles();
+  ASSERT_GE(tiles.size(), 2u);
+  const int wrong = tiles[0] == 0 ? 1 : 0;
+  PickByKeys(s, wrong);
+  EXPECT_FALSE(s.State()["game"]["slots"][0].is_null());
+  s.Do("key backspace");
+  s.Wait(0.5);
+  EXPECT_TRUE(s.State()["game"]["slots"][0].is_null()) << s.State()["game"].dump();
+  for (int p : tiles) PickByKeys(s, p);
+  ASSERT_TRUE(s.WaitFor([&] { return s.State()["gameState"] == 2; }, 6)) << s.State()["game"].dump();
+  s.Wait(4);
+  if (json offer = s.Popup("ShareAndGetCoinsPopup"); !offer.is_null()) {
+    // Not its default: Tab reaches the later button.
+    for (int i = 0; i < 10 && !Ends(Focus(s), "laterButton"); ++i) s.Do("key tab");
+    s.Do("key enter");
+    s.Wait(0.6);
+  }
+  s.Wait(1);
+  EXPECT_TRUE(Ends(Focus(s), "nextButton")) << Focus(s);
+  s.Do("key enter");
+  ASSERT_TRUE(s.WaitFor([&] { return s.BoardReady(); }, 6));
+  EXPECT_EQ(s.State()["global"]["levelNumber"][0], 6);
+}
+
+TEST(Keyboard, TheGameKeysHintPauseAndPopupsKeepTheFocusInReach) {
+  Session s(TempDir("keys-game"), Prefs({{"Level", 5}, {"Coins", 50}}));
+  IntoPlayByKeys(s);
+  // H: one hint tile at the hint's price.
+  s.Do("key h");
+  s.Wait(1);
+  json st = s.State();
+  EXPECT_EQ(st["global"]["coins"], 40);
+  EXPECT_FALSE(st["game"]["slots"][0].is_null()) << st["game"].dump();
+  // S without the solve's price: the coin offer opens and the focus is on it.
+  s.Do("key s");
+  s.Wait(1);
+  st = s.State();
+  ASSERT_FALSE(st["popups"].empty()) << st.dump();
+  EXPECT_EQ(st["global"]["coins"], 40);
+  const std::string inPopup = Focus(s);
+  EXPECT_EQ(inPopup.find("GamePanel"), std::string::npos) << "focus left behind the popup: " << inPopup;
+  // However far Tab goes, it stays on the popup.
+  for (int i = 0; i < 12; ++i) {
+    s.Do("key tab");
+    EXPECT_EQ(Focus(s).find("GamePanel"), std::string::npos) << Focus(s);
+  }
+  s.Do("key enter");  // its OK
+  s.Wait(0.8);
+  EXPECT_TRUE(s.State()["popups"].empty()) << s.State()["popups"].dump();
+  EXPECT_NE(Focus(s).find("GamePanel"), std::string::npos) << "back on the board: " << Focus(s);
+  // P pauses as the back key does; Enter takes the pause panel's resume button.
+  s.Do("key p");
+  s.Wait(0.6);
+  EXPECT_TRUE(s.State()["game"]["isPaused"]);
+  EXPECT_TRUE(Ends(Focus(s), "resumeButton")) << Focus(s);
+  s.Do("key enter");
+  s.Wait(0.6);
+  EXPECT_FALSE(s.State()["game"]["isPaused"]);
+  // A real press hides the ring; the next key shows it again where it was.
+  s.Do("press 5 5");
+  s.Do("release 5 5");
+  EXPECT_FALSE(Ring());
+  s.Do("key right");
+  EXPECT_TRUE(Ring());
 }
 
 TEST(StoreFallback, DamagedStoreAtStartComesBackFromTheNewestGoodCopy) {

@@ -14,6 +14,7 @@
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/headless/ScriptLine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -120,13 +121,9 @@ bool ScriptDriver::Execute(const std::string& line, std::string& why) {
   if (cmd == "click") return need(1) && Click(args, why);
   if (cmd == "drag") return need(2) && Drag(args, why);
   if (cmd == "press" || cmd == "move" || cmd == "release") return need(2) && Pointer(cmd, args, why);
-  if (cmd == "key") {
-    if (!need(1)) return false;
-    if (args[0] != "back") return why = "unknown key '" + args[0] + "' (only 'back')", false;
-    Input::Get().backKeyDown = true;
-    runner_.Frame();
-    return true;
-  }
+  if (cmd == "key") return need(1) && Key(args[0], why);
+  if (cmd == "hover") return need(1) && Hover(args[0], why);
+  if (cmd == "hold") return need(2) && Hold(args, why);
   if (cmd == "type") {
     Input::Get().typed = parsed.rest;
     runner_.Frame();
@@ -206,6 +203,66 @@ Node* ScriptDriver::Resolve(const std::string& target, std::string& why) {
   return cur;
 }
 
+// "back" is the back key alone; otherwise a key name with modifiers in front
+// ("shift+tab", "alt+enter"), as the window backend reports it. Escape is also
+// the back key, and Backspace and Enter also reach a focused text field.
+bool ScriptDriver::Key(const std::string& spec, std::string& why) {
+  Input& in = Input::Get();
+  if (spec == "back") {
+    in.backKeyDown = true;
+    runner_.Frame();
+    return true;
+  }
+  KeyPress press;
+  std::string rest = spec;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size(); rest = rest.substr(plus + 1)) {
+    const std::string mod = rest.substr(0, plus);
+    if (mod == "shift") press.shift = true;
+    else if (mod == "alt") press.alt = true;
+    else if (mod == "ctrl") press.ctrl = true;
+    else return why = "unknown modifier '" + mod + "' (shift, alt, ctrl)", false;
+  }
+  static const char* named[] = {"left", "right", "up", "down", "tab", "enter", "space", "backspace", "escape", "f11"};
+  const bool plain = rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'));
+  if (!plain && std::find(std::begin(named), std::end(named), rest) == std::end(named))
+    return why = "unknown key '" + rest + "' (back, left, right, up, down, tab, enter, space, backspace, escape, f11, a-z, 0-9)", false;
+  press.key = rest;
+  in.keys.push_back(press);
+  if (rest == "escape") in.backKeyDown = true;
+  if (rest == "backspace") in.backspace = true;
+  if (rest == "enter" && !press.alt) in.enter = true;
+  runner_.Frame();
+  return true;
+}
+
+// The mouse over a target, no button down.
+bool ScriptDriver::Hover(const std::string& target, std::string& why) {
+  Node* n = Resolve(target, why);
+  if (!n) return false;
+  Input& in = Input::Get();
+  in.pointer = n->CanvasRect().Center();
+  in.pointerMoved = true;
+  runner_.Frame();
+  return true;
+}
+
+// A finger held on a target for SECONDS, then lifted where it was.
+bool ScriptDriver::Hold(const std::vector<std::string>& args, std::string& why) {
+  Node* n = Resolve(args[0], why);
+  if (!n) return false;
+  double seconds;
+  if (!ScriptLine::Seconds(args[1], seconds)) return why = "hold needs seconds from 0 to 3600", false;
+  Input& in = Input::Get();
+  in.pointer = n->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  runner_.Frame();
+  runner_.Wait(seconds);
+  in.pointerUp = true;
+  in.pointerHeld = false;
+  runner_.Frame();
+  return true;
+}
+
 bool ScriptDriver::Click(const std::vector<std::string>& args, std::string& why) {
   Node* n = Resolve(args[0], why);
   if (!n) return false;
@@ -270,6 +327,14 @@ bool ScriptDriver::Set(const std::vector<std::string>& args, std::string& why) {
   }
   bool on = value == "on";
   if (value != "on" && value != "off") return why = "set " + what + " takes on or off", false;
+  if (what == "focus") {
+    // The window losing or getting back the keyboard focus, as the backend reports it.
+    Input& in = Input::Get();
+    if (in.windowFocused != on) (on ? in.focusGained : in.focusLost) = true;
+    in.windowFocused = on;
+    runner_.Frame();
+    return true;
+  }
   if (what == "network") {
     Platform::Get().ForceNetwork(on);
     if (hooks_.set) hooks_.set(what, value, why);
@@ -310,6 +375,10 @@ nlohmann::json ScriptDriver::State() {
   nlohmann::json j = hooks_.state ? hooks_.state() : nlohmann::json::object();
   if (!j.is_object()) j = nlohmann::json::object();
   Scene& s = runner_.scene();
+  if (KeyboardFocus* kf = KeyboardFocus::instance) {
+    Node* f = kf->focused();
+    j["keyboard"] = {{"focus", f ? nlohmann::json(f->Path()) : nlohmann::json(nullptr)}, {"ring", kf->ringShown()}};
+  }
   j["frame"] = s.frame();
   j["time"] = s.clock().time();
   if (!j.contains("panels")) {

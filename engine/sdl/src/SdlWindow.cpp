@@ -21,6 +21,27 @@
 namespace qe {
 
 namespace {
+// The plain names of the keys the game reads (see KeyPress); empty for others.
+std::string KeyName(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_TAB: return "tab";
+    case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
+    case SDLK_SPACE: return "space";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_F11: return "f11";
+    default: break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) return std::string(1, char('a' + (sym - SDLK_a)));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return std::string(1, char('0' + (sym - SDLK_0)));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return std::string(1, char('1' + (sym - SDLK_KP_1)));
+  return {};
+}
+
 double SecondsSinceProcessStart() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -55,7 +76,25 @@ struct SdlWindow::Impl {
 
   Impl(Scene& s, const Resources& r, WindowOptions o) : scene(s), resources(r), options(o) {}
 
+  WindowGeometry windowed;  // the last place and size out of fullscreen
+  bool fullscreen = false;
+
+  // A remembered place counts when the window's middle is on some display.
+  bool OnSomeDisplay(const WindowGeometry& g) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect b;
+      SDL_Point mid{g.x + g.width / 2, g.y + g.height / 2};
+      if (SDL_GetDisplayBounds(d, &b) == 0 && SDL_PointInRect(&mid, &b)) return true;
+    }
+    return false;
+  }
+
   void ChooseSize(int& w, int& h) {
+    if (options.geometry.width >= 200 && options.geometry.height >= 200 && options.width == 0) {
+      w = options.geometry.width;
+      h = options.geometry.height;
+      return;
+    }
     w = options.width > 0 ? options.width : 720;
     h = options.height > 0 ? options.height : 1280;
     if (options.width > 0 && options.height > 0) return;
@@ -77,12 +116,21 @@ struct SdlWindow::Impl {
     }
     int w, h;
     ChooseSize(w, h);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    WindowGeometry wanted = options.geometry;
+    wanted.width = w;
+    wanted.height = h;
+    if (wanted.placed && OnSomeDisplay(wanted)) {
+      x = wanted.x;
+      y = wanted.y;
+    }
+    window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
       error = SDL_GetError();
       return false;
     }
+    NoteWindowed();
+    if (options.geometry.fullscreen) ToggleFullscreen();
     SDL_SetWindowMinimumSize(window, 320, 480);
     if (!options.software)
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
@@ -129,6 +177,33 @@ struct SdlWindow::Impl {
     return ok;
   }
 
+  void NoteWindowed() {
+    if (fullscreen || (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    windowed.placed = true;
+  }
+
+  void ToggleFullscreen() {
+    if (!fullscreen) NoteWindowed();
+    bool on = !fullscreen;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      LogWarning(std::string("fullscreen could not be switched: ") + SDL_GetError());
+      return;
+    }
+    fullscreen = on;
+    if (!on && windowed.placed) {
+      SDL_SetWindowSize(window, windowed.width, windowed.height);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    Refit();
+  }
+
+  void Raise() {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+  }
+
   void Refit() {
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -150,6 +225,15 @@ struct SdlWindow::Impl {
         case SDL_QUIT: quit = true; break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refit();
+          if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowed();
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in.windowFocused) {
+            in.windowFocused = false;
+            in.focusLost = true;
+          }
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !in.windowFocused) {
+            in.windowFocused = true;
+            in.focusGained = true;
+          }
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -165,6 +249,7 @@ struct SdlWindow::Impl {
         case SDL_MOUSEMOTION:
           if (e.motion.which == SDL_TOUCH_MOUSEID) break;
           in.pointer = canvas.WindowToCanvas(PixelFromWindow(e.motion.x, e.motion.y));
+          in.pointerMoved = true;
           break;
         case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION: {
           int pw, ph;
@@ -175,11 +260,21 @@ struct SdlWindow::Impl {
           break;
         }
         case SDL_MOUSEWHEEL: in.wheel += e.wheel.preciseY * 60.f; break;
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.backKeyDown = true;
-          if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
-          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.enter = true;
+        case SDL_KEYDOWN: {
+          const SDL_Keycode sym = e.key.keysym.sym;
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          const bool enterKey = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+          if ((sym == SDLK_F11 || (alt && enterKey)) && !e.key.repeat) {
+            ToggleFullscreen();
+            break;  // Alt+Enter is the window's, not a tap
+          }
+          if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) in.backKeyDown = true;
+          if (sym == SDLK_BACKSPACE) in.backspace = true;
+          if (enterKey) in.enter = true;
+          if (std::string name = KeyName(sym); !name.empty())
+            in.keys.push_back({name, (e.key.keysym.mod & KMOD_SHIFT) != 0, alt, (e.key.keysym.mod & KMOD_CTRL) != 0});
           break;
+        }
         case SDL_TEXTINPUT: in.typed += e.text.text; break;
         default: break;
       }
@@ -218,6 +313,15 @@ Canvas& SdlWindow::canvas() { return impl_->canvas; }
 void SdlWindow::RequestQuit() { impl_->quit = true; }
 int SdlWindow::DrawFrame() { return ok() ? impl_->DrawFrame() : 0; }
 double SdlWindow::firstPresentSeconds() const { return impl_->firstPresent; }
+void SdlWindow::ToggleFullscreen() {
+  if (impl_->window) impl_->ToggleFullscreen();
+}
+
+WindowGeometry SdlWindow::Geometry() const {
+  WindowGeometry g = impl_->windowed;
+  g.fullscreen = impl_->fullscreen;
+  return g;
+}
 
 int SdlWindow::Run(const std::function<void()>& onQuit) {
   if (!ok()) return 1;
@@ -229,6 +333,7 @@ int SdlWindow::Run(const std::function<void()>& onQuit) {
   bool limited = impl_->options.maxFrames > 0;
   while (!impl_->quit && !(limited && frames >= impl_->options.maxFrames)) {
     impl_->Pump();
+    if (impl_->options.wantsRaise && impl_->options.wantsRaise()) impl_->Raise();
     auto now = std::chrono::steady_clock::now();
     double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;

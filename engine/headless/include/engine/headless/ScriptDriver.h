@@ -1,7 +1,8 @@
 #pragma once
 // Runs a script of driver commands against the running game, one per line:
-// wait, frames, click, drag, press/move/release, key back, type, state, node,
-// prefs, screenshot, set now|network|video, await, quit. Queries print one JSON
+// wait, frames, click, drag, press/move/release, key NAME (back, shift+tab, ...),
+// hover, hold, type, state, node, prefs, screenshot, set now|network|video|focus,
+// await, quit. Queries print one JSON
 // line on standard output, flushed at once. A bad line or an unknown/inactive target stops the run with
 // the line number and the reason on standard error and a non-zero exit.
 #include <functional>
@@ -44,6 +45,9 @@ class ScriptDriver {
   static nlohmann::json Describe(Node* n);
 
  private:
+  bool Key(const std::string& spec, std::string& why);
+  bool Hover(const std::string& target, std::string& why);
+  bool Hold(const std::vector<std::string>& args, std::string& why);
   bool Click(const std::vector<std::string>& args, std::string& why);
   bool Drag(const std::vector<std::string>& args, std::string& why);
   bool Pointer(const std::string& cmd, const std::vector<std::string>& args, std::string& why);

@@ -14,6 +14,15 @@ class Canvas;
 class Resources;
 class Scene;
 
+// Where the window sits and how big it is when not fullscreen, and whether it is
+// fullscreen: what a later start puts back.
+struct WindowGeometry {
+  bool placed = false;  // x and y hold a position (else the window is centred)
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+
 struct WindowOptions {
   int width = 0, height = 0;  // 0: about 720 x 1280, fitted to the screen
   bool software = false;      // skip the accelerated renderer
@@ -21,6 +30,11 @@ struct WindowOptions {
   Color clear = Color::Hex(0x1B1F3B);
   int maxFrames = 0;          // > 0: quit after that many frames (benchmarks)
   bool vsync = true;          // off: presents do not wait for the display (benchmarks)
+  // A remembered place and size (over width/height when it has a size); a
+  // place off every display is dropped.
+  WindowGeometry geometry;
+  // Asked each frame: true brings the window forward (another launch wanted it).
+  std::function<bool()> wantsRaise;
 };
 
 class SdlWindow {
@@ -37,6 +51,10 @@ class SdlWindow {
   // Draws the scene as it stands and presents it, without stepping it (for a
   // caller that runs its own frame loop); returns the draw calls it issued.
   int DrawFrame();
+  // F11 and Alt+Enter: fullscreen on the window's display, or back.
+  void ToggleFullscreen();
+  // The windowed place and size (kept while fullscreen) and the fullscreen state.
+  WindowGeometry Geometry() const;
   // Seconds from process start to the first presented frame.
   double firstPresentSeconds() const;
 
