@@ -1,5 +1,6 @@
 // The difficulty figure of levelscore: what counts as a literal tile, and that a pun,
-// a bigger pool and near misses each make a level score higher.
+// a bigger pool and near misses each make a level score higher while a doubled tile
+// does not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,8 @@ TEST(LevelScore, PunsPoolsAndNearMissesScoreHigher) {
   EXPECT_GT(pun, literal);
   EXPECT_GT(bigger, literal);
   EXPECT_GT(near, literal);
+  // A plural's second copy of a tile is no new find.
+  EXPECT_DOUBLE_EQ(ScoreOf(scorer, Level("DOGS", {{"dog", "dog"}}, {"rocket", "guitar"})) - 0.1, literal);
 
   LevelScore s;
   std::string error;

@@ -115,11 +115,12 @@ bool LevelScorer::Score(std::string_view json_text, LevelScore& out, std::string
       if (e && subgroups.count(e->subgroup)) ++near;
     }
     out.slots = static_cast<int>(first.size());
+    out.distinct = static_cast<int>(std::set<std::string>(first.begin(), first.end()).size());
     out.words = static_cast<int>(keys.size());
     out.pool = static_cast<int>(pool.size());
     out.near_misses = near;
     out.indirect = 1.0 - std::max(0.0, best_literal);
-    out.score = out.slots + kIndirectWeight * out.indirect + kPoolWeight * out.pool + kNearMissWeight * near;
+    out.score = out.distinct + kIndirectWeight * out.indirect + kPoolWeight * out.pool + kNearMissWeight * near;
     return true;
   } catch (const json::exception& e) {
     error = e.what();

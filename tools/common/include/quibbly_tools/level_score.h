@@ -2,7 +2,8 @@
 // get harder within a stage and from one stage to the next (tools/levelscore).
 //
 // The figure adds what a new player has to do:
-// - place more tiles: one point a slot of the row;
+// - find more tiles: one point a different tile of the row (a plural's second copy of
+//   a tile is no new find, so a list of doubled tiles is not made hard by its length);
 // - see through a pun, rebus or association: up to four points, for the share of the
 //   row's tiles whose catalogue name does not hold the word they spell (a taught
 //   stand-in of the glossary counts a quarter);
@@ -24,6 +25,7 @@ class Glossary;
 struct LevelScore {
   std::string question;
   int slots = 0;
+  int distinct = 0;  // different tiles in the row
   int words = 0;
   int pool = 0;
   int near_misses = 0;
