@@ -31,6 +31,7 @@
 #include "services/RoomClient.h"
 #include "services/WebSocketRoomTransport.h"
 #include "services/GameConfig.h"
+#include "services/GameServicesClient.h"
 #include "services/SocialToken.h"
 
 namespace {
@@ -77,6 +78,8 @@ void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::
     // The room service sits beside the backend; its token is the backend session
     // or a guest session from the device sign-in.
     RoomAuth::Get().Configure(url, config.String("services.backend.titleId"), scene.Poster());
+    // The game services sit beside them too, signed in with the same sessions.
+    GameServicesClient::Get().Configure(url, config.String("services.backend.titleId"), scene.Poster());
     RoomClient::defaultUrl = RoomAuth::RoomsUrl(url);
     RoomClient::makeTransport = [poster = scene.Poster()] {
       return std::make_unique<WebSocketRoomTransport>(poster, [](auto done) { RoomAuth::Get().Token(std::move(done)); });

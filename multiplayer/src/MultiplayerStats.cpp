@@ -11,13 +11,13 @@
 #include "multiplayer/MultiplayerGameManager.h"
 #include "puzzle/GameMnager.h"
 #include "services/AnalyticsManager.h"
+#include "services/LeaderboardManager.h"
 #include "shell/GenaricPopup.h"
 #include "shell/MenuManager.h"
 #include "shell/PopupCommon.h"
 #include "shell/SoundManager.h"
 
 MultiplayerStats* MultiplayerStats::instance = nullptr;
-int MultiplayerStats::PlayerRank = 0;
 
 namespace {
 std::string RankText(int rank) { return rank > 0 ? std::to_string(rank) : "N/A"; }
@@ -35,7 +35,11 @@ void MultiplayerStats::OnEnable() {
   if (MenuManager::instance)
     MenuManager::instance->PushButton([this] { CloseStats(); }, node());
   if (qe::Node* header = popup::HeaderNode()) header->SetActive(false);
-  // The game services have no client yet: the last known rank stands.
+  // The rank arrives with the next multiplayer score load; until then the
+  // last known one stands.
+  LeaderboardManager::Get().loadScores([this] {
+    if (globalRank) globalRank->text = RankText(LeaderboardManager::Get().PlayerRank());
+  });
   if (GameMnager* gm = Puzzle(); gm && gm->gameBgImage) gm->gameBgImage->sprite = myBgsprite;
   Refresh();
   if (EditButton) EditButton->SetActive(prefs::Get("playerCredentials") != "FBLogin");
@@ -43,7 +47,7 @@ void MultiplayerStats::OnEnable() {
   int played = prefs::GetInt("totalGamesplayed_multiplayer", 0);
   if (ownMatches) ownMatches->text = std::to_string(won);
   if (lostMatches) lostMatches->text = std::to_string(played - won);
-  if (globalRank) globalRank->text = RankText(PlayerRank);
+  if (globalRank) globalRank->text = RankText(LeaderboardManager::Get().PlayerRank());
 }
 
 void MultiplayerStats::Refresh() {
@@ -60,6 +64,7 @@ void MultiplayerStats::ActivateMe(bool _fromMenu) {
 
 void MultiplayerStats::CloseStats() {
   if (MenuManager::instance) MenuManager::instance->PopButton(node());
+  LeaderboardManager::Get().removeCallback();
   if (fromMenu) {
     if (MenuManager::instance && MenuManager::instance->mainMenu) MenuManager::instance->mainMenu->SetActive(true);
     if (GameMnager* gm = Puzzle()) gm->SetMenuImage();
@@ -77,7 +82,7 @@ void MultiplayerStats::ShowLB() {
     if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->transactionFailClip);
     return;
   }
-  qe::LogInfo("stats: the leaderboard view needs the game services");
+  LeaderboardManager::Get().ShowLeaderboard();
 }
 
 void MultiplayerStats::ShowAchievements() {
@@ -87,5 +92,5 @@ void MultiplayerStats::ShowAchievements() {
     if (SoundManager::instance) SoundManager::instance->PlayClip(SoundManager::instance->transactionFailClip);
     return;
   }
-  qe::LogInfo("stats: the achievements view needs the game services");
+  LeaderboardManager::Get().ShowAchievement();
 }

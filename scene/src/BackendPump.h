@@ -7,3 +7,10 @@ class BackendPump : public qe::Component {
  public:
   void Update() override;
 };
+
+// The game services' object: signs in when it wakes, then gives the glue its frame.
+class GameServicesPump : public qe::Component {
+ public:
+  void Awake() override;
+  void Update() override;
+};

@@ -14,6 +14,7 @@
 #include "puzzle/ItemEmoji.h"
 #include "rewards/Wheel.h"
 #include "services/BackendManager.h"
+#include "services/LeaderboardManager.h"
 #include "shell/MenuManager.h"
 
 namespace {
@@ -102,6 +103,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
           {"wheel", WheelFields()},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"backend", BackendManager::Get().Report()},
+          {"gameServices", LeaderboardManager::Get().Report()},
           {"multiplayer", mp::MultiplayerReport()},
           {"panels", panels}};
 }

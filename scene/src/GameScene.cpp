@@ -166,6 +166,8 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   CropBackgrounds(canvas);
   WireMenuManager(mm, gm);
   BuildMultiplayer(scene, canvas, resources, mm, gm);
+  // The game services sign in when their object wakes, once the screens they open exist.
+  canvas->AddChild("LeaderboardManager")->AddComponent<GameServicesPump>();
   controller->SetActive(true);
   mm->ChangeState(GameState::MainMenu);  // before the first frame
   TellAboutSetAsideProgress();

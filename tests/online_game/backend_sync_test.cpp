@@ -177,8 +177,12 @@ TEST_P(OnlineGame, AGuestsCoinsStayLocal) {
   EXPECT_EQ(state["backend"]["signedIn"], false);
   EXPECT_EQ(state["backend"]["pendingOps"], 0) << "nothing is kept for an account that does not exist";
   EXPECT_EQ(game.Quit(), 0);
-  // No account was ever made.
-  EXPECT_EQ(server->http().get("/admin/ledger?playerId=1").status, 404);
+  // The guest's only account is its device identity's (the game services'):
+  // no coin ever reached its wallet.
+  const json ledger = server->http().get("/admin/ledger?playerId=1").json();
+  EXPECT_EQ(ledger["balance"], 0);
+  EXPECT_EQ(ledger["ledger"], json::array());
+  EXPECT_EQ(server->http().get("/admin/ledger?playerId=2").status, 404);
 }
 
 // Signed in, the network drops, a level is solved, the network comes back:

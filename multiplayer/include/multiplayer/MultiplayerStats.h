@@ -34,6 +34,4 @@ class MultiplayerStats : public qe::Component {
   void Setinstance();
   // Picture and name again, after the guest name was edited.
   void Refresh();
-  // The rank last known from the game services; not positive when unknown.
-  static int PlayerRank;
 };

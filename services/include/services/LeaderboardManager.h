@@ -1,11 +1,18 @@
 #pragma once
-// The game services: the solo-levels and multiplayer-wins leaderboards and the
-// achievements. There is no game-services client in the game yet, so the player
-// is never signed in: scores are dropped (the next sign-in re-reports the local
-// counters) and achievements wait in the stored queue "Off_Line_AchievementIDS",
-// ids joined by "$" in the order they were earned.
+// The game services glue: the solo-levels and multiplayer-wins leaderboards and
+// the ten achievements. When its object wakes it signs the player in and runs
+// the one-time migration of the solo counter; after each sign-in it reconciles
+// the stored counters with the boards (the larger wins on each side), loads
+// the achievements and replays the ones earned while offline, which wait in the
+// stored queue "Off_Line_AchievementIDS" (ids joined by "$", oldest first).
+// Scores are sent only while signed in and online; they are never queued,
+// since the next sign-in re-reports the counters that exceed the boards.
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "services/GameServicesClient.h"
 
 class LeaderboardManager {
  public:
@@ -24,18 +31,79 @@ class LeaderboardManager {
   static constexpr const char* AchievementMultiplayerStreak3 = "achievement_multiplayer_streak3";
 
   static constexpr const char* kOfflineQueueKey = "Off_Line_AchievementIDS";
+  static constexpr const char* kMigratedKey = "Previous_Values_LB";
+  static constexpr const char* kSoloCounterKey = "SoloGamePlay_Level_Completed";
+  static constexpr const char* kWinsKey = "totalGamesWon_multiplayer";
+  static constexpr const char* kPlayedKey = "totalGamesplayed_multiplayer";
+  // Seconds between sign-in attempts while the first ones could not reach the server.
+  static constexpr double kSignInPause = 30;
+
+  struct AchievementDescription {
+    std::string id;
+    bool completed = false;
+  };
 
   static LeaderboardManager* instance;
   static LeaderboardManager& Get();  // the instance, made on first use
 
-  bool isSignedIn() const { return signedIn_; }
+  struct Hooks {
+    // Open the leaderboard and the achievement screens.
+    std::function<void()> showLeaderboards, showAchievements;
+    // Seconds on a steady clock (the scene's real time).
+    std::function<double()> now;
+  };
+  Hooks hooks;
+
+  // The object wakes: register, activate the client, start the sign-in, then
+  // the one-time migration (which does not wait for the sign-in).
+  void Wake();
+  // Each frame: signs in again after a social login (the guest's records join
+  // the account), or when the first attempts found no network.
+  void Update();
+
+  bool isSignedIn() const { return GameServicesClient::Get().IsSignedIn(); }
+  int PlayerRank() const { return _playerRank; }
+  const std::vector<AchievementDescription>& achievements() const { return achievementsIDS; }
+
   // Posts the score when signed in and online; otherwise drops it (logged).
   void ReportScore(long long score, const std::string& pLeaderboardID);
-  // Reports when signed in and online; otherwise queues the id once.
+  // Reports when signed in and online, unless already completed; otherwise
+  // queues the id (once).
   void ReportAchievement(const std::string& pAchievementID);
+  // Loads the multiplayer score; `pRankDelegate` runs once when it succeeds.
+  void loadScores(std::function<void()> pRankDelegate);
+  void removeCallback() { rankCallback = nullptr; }
+  // Open the screens when signed in; otherwise start a sign-in.
+  void ShowLeaderboard();
+  void ShowAchievement();
+
   // The queued ids, oldest first.
   static std::vector<std::string> QueuedAchievements();
+  // The one-time migration: marks every completed level of the progress store
+  // as counted and sets the solo counter to their number.
+  static void MigrateSoloCounter();
+
+  // For the script driver's `state`.
+  nlohmann::json Report() const;
+  // Forgets the sign-in, the loaded achievements and the rank (tests).
+  void Reset();
 
  private:
-  bool signedIn_ = false;
+  void SignIn();
+  void OnSignIn(bool ok);
+  void ReconcileSolo(const GameServicesClient::Score& remote);
+  void ReconcileMultiplayer(const GameServicesClient::Score& remote);
+  void LoadMultiplayer();
+  void OnAchievements(std::vector<GameServicesClient::Achievement> loaded);
+  bool Completed(const std::string& id) const;
+  double Now() const;
+
+  int _playerRank = -1;
+  std::vector<AchievementDescription> achievementsIDS;
+  std::function<void()> rankCallback;
+  bool woken_ = false;
+  double nextSignInAt_ = 0;
+  // What this run sent (state report): achievement ids and scores.
+  std::vector<std::string> sentAchievements_;
+  nlohmann::json sentScores_ = nlohmann::json::array();
 };

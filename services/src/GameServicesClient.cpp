@@ -1,0 +1,180 @@
+#include "services/GameServicesClient.h"
+
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/SettingsStore.h"
+#include "engine/net/Url.h"
+#include "progress/Global.h"
+#include "services/BackendManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The avatar number of a guest id "ING$n", or -1.
+int GuestAvatar(const std::string& id) {
+  if (id.rfind("ING$", 0) != 0) return -1;
+  try {
+    return std::stoi(id.substr(4));
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+GameServicesClient& GameServicesClient::Get() {
+  static GameServicesClient client;
+  return client;
+}
+
+void GameServicesClient::Configure(std::string baseUrl, std::string titleId, qe::net::Poster poster) {
+  while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+  baseUrl_ = std::move(baseUrl);
+  std::optional<qe::net::Url> u = qe::net::Url::Parse(baseUrl_);
+  loopback_ = u && u->IsLoopback();
+  titleId_ = std::move(titleId);
+  poster_ = std::move(poster);
+  Reset();
+}
+
+void GameServicesClient::Activate(bool debugLog) {
+  active_ = true;
+  debugLog_ = debugLog;
+}
+
+void GameServicesClient::Reset() {
+  ++epoch_;
+  signedIn_ = signingIn_ = false;
+  session_.clear();
+  backendSession_.clear();
+  guestSession_.clear();
+  userId_.clear();
+}
+
+void GameServicesClient::Log(const std::string& line) const {
+  if (debugLog_) qe::Log(qe::LogLevel::Debug, "game services: " + line);
+}
+
+bool GameServicesClient::Reachable() const {
+  if (baseUrl_.empty() || !poster_ || !active_) return false;
+  const qe::Platform& p = qe::Platform::Get();
+  if (auto forced = p.forcedNetwork()) return *forced;
+  return loopback_ || p.IsNetworkReachable();  // a server on this machine needs no network
+}
+
+void GameServicesClient::Send(const std::string& method, const std::string& path, const json& body, Done done) {
+  qe::net::HttpRequest r;
+  r.method = method;
+  r.url = baseUrl_ + path;
+  if (!session_.empty()) r.headers.emplace_back("Authorization", "Bearer " + session_);
+  if (!body.is_null()) r.body = body.dump();
+  if (method == "GET") r.retryDelays = {0.5, 1};
+  Log(method + " " + path + (r.body.empty() ? "" : " " + r.body));
+  const int epoch = epoch_;
+  qe::net::Http::Send(std::move(r), poster_, [this, epoch, path, done = std::move(done)](qe::net::HttpResponse res) {
+    if (epoch != epoch_) return;
+    json j = json::parse(res.body, nullptr, false);
+    if (j.is_discarded()) j = json();
+    Log(path + " → " + std::to_string(res.status) + (res.error.empty() ? "" : " " + res.error));
+    // The session ended on the server: signed out until the next sign-in.
+    if (res.status == 401) signedIn_ = false;
+    done(res, j);
+  });
+}
+
+// The guest's session from the device identity, with the name and avatar the
+// player goes by, so leaderboards show them.
+void GameServicesClient::GuestSession(std::function<void(std::string)> done) {
+  if (!guestSession_.empty()) return done(guestSession_);
+  json body = {{"titleId", titleId_}, {"deviceId", qe::Platform::Get().DeviceIdentifier()}};
+  if (qe::SettingsStore* store = Global::Store()) {
+    std::string name = store->GetString("UserName");
+    if (!name.empty() && name.size() <= 32) body["name"] = name;
+    int avatar = GuestAvatar(store->GetString("Userid"));
+    if (avatar >= 0) body["avatar"] = avatar;
+  }
+  const std::string keep = session_;
+  session_.clear();
+  Send("POST", "/v1/auth/device", body, [this, keep, done](const qe::net::HttpResponse& r, const json& j) {
+    session_ = keep;
+    if (r.ok() && j.is_object() && j.contains("session") && j["session"].is_string())
+      guestSession_ = j["session"].get<std::string>();
+    done(guestSession_);
+  });
+}
+
+void GameServicesClient::SignIn(std::function<void(bool)> done) {
+  if (!Reachable()) return done(false);
+  if (signingIn_) return done(false);
+  signingIn_ = true;
+  const std::string backend = BackendManager::Get().sessionToken();
+  GuestSession([this, backend, done](std::string guest) {
+    const std::string token = backend.empty() ? guest : backend;
+    if (token.empty()) {
+      signingIn_ = false;
+      qe::LogWarning("game services: sign-in failed (no session)");
+      return done(false);
+    }
+    json body = json::object();
+    if (!backend.empty() && !guest.empty()) body["deviceSession"] = guest;
+    session_ = token;
+    Send("POST", "/gs/v1/signin", body, [this, backend, done](const qe::net::HttpResponse& r, const json& j) {
+      signingIn_ = false;
+      if (!r.ok() || !j.is_object() || !j.contains("playerId")) {
+        session_.clear();
+        qe::LogWarning("game services: sign-in failed (" + std::to_string(r.status) + " " + r.error + ")");
+        return done(false);
+      }
+      signedIn_ = true;
+      backendSession_ = backend;
+      userId_ = j["playerId"].is_string() ? j["playerId"].get<std::string>() : j["playerId"].dump();
+      Log("signed in as " + userId_ + (j.value("moved", 0) > 0 ? ", the guest's records joined" : ""));
+      done(true);
+    });
+  });
+}
+
+void GameServicesClient::LoadScores(const std::string& board, std::function<void(bool, Score)> done) {
+  if (!signedIn_ || !Reachable()) return done(false, {});
+  Send("GET", "/gs/v1/leaderboards/" + board + "/me", nullptr, [done](const qe::net::HttpResponse& r, const json& j) {
+    if (r.status == 404) return done(true, {});
+    if (!r.ok() || !j.is_object() || !j["score"].is_number_integer() || !j["rank"].is_number_integer())
+      return done(false, {});
+    done(true, {j["score"].get<long long>(), j["rank"].get<int>()});
+  });
+}
+
+void GameServicesClient::LoadAchievements(std::function<void(bool, std::vector<Achievement>)> done) {
+  if (!signedIn_ || !Reachable()) return done(false, {});
+  Send("GET", "/gs/v1/achievements", nullptr, [done](const qe::net::HttpResponse& r, const json& j) {
+    std::vector<Achievement> all;
+    if (!r.ok() || !j.is_object() || !j["achievements"].is_array()) return done(false, all);
+    for (const json& a : j["achievements"])
+      if (a.is_object() && a["id"].is_string() && a["completed"].is_boolean())
+        all.push_back({a["id"].get<std::string>(), a["completed"].get<bool>()});
+    done(true, all);
+  });
+}
+
+void GameServicesClient::ReportScore(long long value, const std::string& board, std::function<void(bool)> done) {
+  if (!signedIn_ || !Reachable()) return done(false);
+  Send("POST", "/gs/v1/leaderboards/" + board, {{"score", value}},
+       [done](const qe::net::HttpResponse& r, const json&) { done(r.ok()); });
+}
+
+void GameServicesClient::ReportProgress(const std::string& id, double percent, std::function<void(bool)> done) {
+  if (!signedIn_ || !Reachable()) return done(false);
+  Send("POST", "/gs/v1/achievements/" + id + "/progress", {{"percent", percent}},
+       [done](const qe::net::HttpResponse& r, const json& j) { done(r.ok() && j.value("completed", false)); });
+}
+
+void GameServicesClient::LoadBoard(const std::string& board, const std::string& view, int limit,
+                                   std::function<void(bool, json)> done) {
+  if (!signedIn_ || !Reachable()) return done(false, nullptr);
+  Send("GET", "/gs/v1/leaderboards/" + board + "?view=" + view + "&limit=" + std::to_string(limit), nullptr,
+       [done](const qe::net::HttpResponse& r, const json& j) {
+         if (!r.ok() || !j.is_object() || !j["entries"].is_array()) return done(false, nullptr);
+         done(true, j);
+       });
+}
