@@ -105,9 +105,26 @@ TEST_P(GameServicesTest, RanksShareEqualScoresAndTheViewsShowThePlayer) {
   EXPECT_EQ(around["entries"][2]["socialId"], "42");
 
   // With no friends the friends view is the player alone.
+  const json alone = http().get(board(kSolo) + "?view=friends", me.session).json();
+  ASSERT_EQ(alone["entries"].size(), 1u);
+  EXPECT_EQ(alone["entries"][0]["name"], "Ann");
+  // Friends who play are listed in board order; a friend request not yet
+  // accepted and a friend who never played are not.
+  const auto bob = s.socialPlayer("43", "Bob");
+  const auto cy = s.socialPlayer("44", "Cy");
+  s.socialUser("45", "Dee");
+  const auto eve = s.socialPlayer("46", "Eve");
+  ASSERT_EQ(report(bob, kSolo, 90).status, 200);
+  ASSERT_EQ(report(cy, kSolo, 10).status, 200);
+  ASSERT_EQ(report(eve, kSolo, 99).status, 200);
+  for (const auto& [b, accepted] : {std::pair{"43", true}, std::pair{"44", true}, std::pair{"45", true},
+                                    std::pair{"46", false}})
+    ASSERT_EQ(http().post("/admin/social/friends", {{"a", "42"}, {"b", b}, {"accepted", accepted}}).status, 200);
   const json friends = http().get(board(kSolo) + "?view=friends", me.session).json();
-  ASSERT_EQ(friends["entries"].size(), 1u);
-  EXPECT_EQ(friends["entries"][0]["name"], "Ann");
+  std::vector<std::string> friendNames;
+  for (const auto& e : friends["entries"]) friendNames.push_back(e["name"]);
+  EXPECT_EQ(friendNames, (std::vector<std::string>{"Bob", "Ann", "Cy"}));
+  EXPECT_EQ(friends["entries"][1]["rank"], 23);  // Bob and Eve went above
 
   const auto newcomer = s.devicePlayer("device-new-0001");
   EXPECT_EQ(http().get(board(kSolo) + "/me", newcomer.session).status, 404);

@@ -29,7 +29,7 @@ GameServices::GameServices(std::unique_ptr<RankIndex> ranks, std::unique_ptr<Fri
     : friends_(std::move(friends)), boards_(std::move(ranks)) {}
 
 GameServices& GameServices::shared() {
-  static GameServices services(std::make_unique<SqlRankIndex>(), std::make_unique<NoFriends>());
+  static GameServices services(std::make_unique<SqlRankIndex>(), std::make_unique<SocialFriends>());
   return services;
 }
 

@@ -14,10 +14,17 @@ class FriendsSource {
   virtual std::vector<int64_t> friendsOf(DbConnection& db, int64_t accountId, int limit) = 0;
 };
 
-// Until the social network keeps friendships, nobody has friends.
+// Nobody has friends (a server without the social network).
 class NoFriends : public FriendsSource {
  public:
   std::vector<int64_t> friendsOf(DbConnection&, int64_t, int) override { return {}; }
+};
+
+// The accepted friendships of the social network, for a player signed in
+// through it: the accounts of those friends who play the game.
+class SocialFriends : public FriendsSource {
+ public:
+  std::vector<int64_t> friendsOf(DbConnection& db, int64_t accountId, int limit) override;
 };
 
 }  // namespace qs

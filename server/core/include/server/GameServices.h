@@ -18,7 +18,7 @@ namespace qs {
 class GameServices {
  public:
   GameServices(std::unique_ptr<RankIndex> ranks, std::unique_ptr<FriendsSource> friends);
-  // The server's one instance (ranks by query, no friends until set), shared by
+  // The server's one instance (ranks by query, friends from the social network), shared by
   // the routes and the room service. Replace its parts before the listeners run.
   static GameServices& shared();
   void setFriends(std::unique_ptr<FriendsSource> friends) { friends_ = std::move(friends); }
