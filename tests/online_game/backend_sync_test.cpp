@@ -276,6 +276,35 @@ TEST_P(OnlineGame, OperationsWaitingAtQuitAreSentAtTheNextStart) {
   EXPECT_EQ(ServerBalance(p), coins);
 }
 
+// PostgreSQL stops under a running game: the server answers 503, the game
+// keeps what it shows and the level's coins wait in its settings; once
+// PostgreSQL is back they reach the server once.
+TEST_P(OnlineGame, TheDatabaseGoingAwayKeepsTheGamesStateAndItsWaitingCoins) {
+  if (!pg) GTEST_SKIP() << "the fault is PostgreSQL's";
+  qtest::Player p = seed().socialPlayer("11");
+  seed().setBalance(p, 30);
+  std::string why;
+  GameProcess game(Game("dbdown", p.accessToken, QuietPrefs({{"Coins", 30}})));
+  ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
+  const json before = game.State();
+  pg->stop();
+  ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
+  ASSERT_TRUE(game.Await("backend.pendingOps", "==", "1", 10, &why)) << why;
+  const int coins = game.State()["global"]["coins"];
+  EXPECT_GT(coins, 30);
+  EXPECT_EQ(game.State()["global"]["levelNumber"][0], before["global"]["levelNumber"][0].get<int>() + 1);
+  EXPECT_EQ(server->http().get("/healthz").status, 200);
+  pg->start();
+  ASSERT_TRUE(game.Await("backend.pendingOps", "==", "0", 20, &why)) << why << game.log();
+  EXPECT_EQ(game.State()["global"]["coins"], coins);
+  json ledger = GameLedger(p);
+  int levelRows = 0;
+  for (const auto& r : ledger) levelRows += r["reason"] == "level";
+  EXPECT_EQ(levelRows, 1) << ledger.dump();
+  EXPECT_EQ(ServerBalance(p), coins);
+  EXPECT_EQ(game.Quit(), 0);
+}
+
 // A server that is down never holds the game: the menu comes up.
 TEST(OnlineGameDown, ADownServerNeverBlocksPlay) {
   qtest::TempDir dir{"quibbly-online-down"};

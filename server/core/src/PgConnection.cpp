@@ -31,13 +31,23 @@ auto PgConnection::guarded(Fn&& fn) -> decltype(fn()) {
   } catch (const pqxx::sql_error& e) {
     const std::string state = e.sqlstate();
     if (state == "40001" || state == "40P01") throw DbRetry(e.what());
-    if (state.rfind("08", 0) == 0 || state.rfind("53", 0) == 0 || state.rfind("57", 0) == 0) {
+    // A server that went away mid-statement comes back as an error without a
+    // state ("server closed the connection unexpectedly"): the server never
+    // answered, so the connection is not to be trusted again.
+    if (state.empty() || state.rfind("08", 0) == 0 || state.rfind("53", 0) == 0 || state.rfind("57", 0) == 0 ||
+        lost()) {
       healthy_ = false;
       throw DbUnavailable(e.what());
     }
     throw;
+  } catch (const pqxx::failure& e) {
+    // Not an error the server reported (those are sql_error): the link failed.
+    healthy_ = false;
+    throw DbUnavailable(e.what());
   }
 }
+
+bool PgConnection::lost() const { return !session_ || !session_->conn.is_open(); }
 
 const std::string& PgConnection::statementName(std::string_view sql) {
   std::string key(sql);

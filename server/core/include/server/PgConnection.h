@@ -29,6 +29,8 @@ class PgConnection : public DbConnection {
   template <class Fn>
   auto guarded(Fn&& fn) -> decltype(fn());
   const std::string& statementName(std::string_view sql);
+  // The connection to the server is gone (it stopped or the socket broke).
+  bool lost() const;
 
   struct Session;  // the libpqxx connection and its statement runner
   std::unique_ptr<Session> session_;
