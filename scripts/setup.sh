@@ -13,7 +13,7 @@ PACKAGES=(
   libpqxx-dev libsodium-dev postgresql-15 zlib1g-dev chromium
   fonts-noto-color-emoji fonts-quicksand fonts-lato
   unicode-data
-  xvfb xauth
+  xvfb xauth xdotool
   clang-14 libclang-rt-14-dev
   imagemagick fonts-lato
 )

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "InstanceLock.h"
 #include "LocalServer.h"
 #include "Options.h"
 #include "engine/AudioDevice.h"
@@ -87,6 +88,30 @@ void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::
   }
 }
 
+// The window's last place, size and fullscreen state, kept with the settings.
+constexpr const char* kWindowKeys[] = {"window.x", "window.y", "window.width", "window.height", "window.fullscreen"};
+
+qe::WindowGeometry StoredWindowGeometry(const qe::SettingsStore& store) {
+  qe::WindowGeometry g;
+  if (!store.HasKey(kWindowKeys[2])) return g;
+  g.placed = store.HasKey(kWindowKeys[0]);
+  g.x = store.GetInt(kWindowKeys[0]);
+  g.y = store.GetInt(kWindowKeys[1]);
+  g.width = store.GetInt(kWindowKeys[2]);
+  g.height = store.GetInt(kWindowKeys[3]);
+  g.fullscreen = store.GetInt(kWindowKeys[4]) == 1;
+  return g;
+}
+
+void KeepWindowGeometry(qe::SettingsStore& store, const qe::WindowGeometry& g) {
+  if (!g.placed || g.width <= 0 || g.height <= 0) return;
+  store.SetInt(kWindowKeys[0], g.x);
+  store.SetInt(kWindowKeys[1], g.y);
+  store.SetInt(kWindowKeys[2], g.width);
+  store.SetInt(kWindowKeys[3], g.height);
+  store.SetInt(kWindowKeys[4], g.fullscreen ? 1 : 0);
+}
+
 int RunHeadless(const Options& o, qe::Scene& scene, const qe::Resources& res,
                 qe::SettingsStore& store, const std::function<void()>& quitPath) {
   qe::HeadlessRunner runner(scene, res, o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
@@ -136,6 +161,12 @@ int main(int argc, char** argv) {
   }
   auto dataDir = qe::SettingsStore::DefaultDataDir(o.dataDir);
   qe::Platform::Get().dataDir = dataDir;
+  // Before the store opens: two games on one store would undo each other's saves.
+  InstanceLock lock;
+  if (std::string why; !lock.Acquire(dataDir, !o.headless, why)) {
+    std::fprintf(stderr, "quibbly: %s\n", why.c_str());
+    return 1;
+  }
   qe::SettingsStore store(dataDir / qe::SettingsStore::kFileName);
   qe::Resources resources(qe::Resources::DefaultRoot());
   qe::Scene scene;
@@ -159,10 +190,12 @@ int main(int argc, char** argv) {
   }
 
   bool saved = false;
+  qe::SdlWindow* shown = nullptr;  // the window, once there is one: its place is kept too
   auto quitPath = [&] {
     if (saved) return;
     saved = true;
     Global::SaveData();
+    if (shown) KeepWindowGeometry(store, shown->Geometry());
     store.Save();
   };
   if (o.headless) return RunHeadless(o, scene, resources, store, quitPath);
@@ -172,12 +205,15 @@ int main(int argc, char** argv) {
   wo.height = o.height;
   wo.software = o.software;
   wo.maxFrames = o.maxFrames;
+  if (o.width == 0) wo.geometry = StoredWindowGeometry(store);  // --window wins over the last place
+  wo.wantsRaise = InstanceLock::TakeRaiseRequest;
   qe::SdlWindow window(scene, resources, wo);
   if (!window.ok()) {
     std::fprintf(stderr, "quibbly: cannot open a window (%s); try --headless\n",
                  window.error().c_str());
     return 1;
   }
+  shown = &window;
   qe::AudioDevice::Install(qe::SdlAudioDevice::Open());
   int code = window.Run(quitPath);
   qe::AudioDevice::Install(nullptr);  // the mixer closes before SDL does

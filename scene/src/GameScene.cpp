@@ -6,6 +6,7 @@
 
 #include "BackendPump.h"
 #include "GamePanelBuilder.h"
+#include "FocusPause.h"
 #include "KeyboardPlay.h"
 #include "ScreenBuilders.h"
 #include "engine/Node.h"
@@ -143,6 +144,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   // Keys first: a tap made from the keyboard reaches the EventSystem in its frame.
   InstallKeyboardPlay(canvas->AddComponent<qe::KeyboardFocus>());
   canvas->AddComponent<qe::EventSystem>();
+  canvas->AddComponent<FocusPause>();
   qe::Node* soundNode = canvas->AddChild("SoundManager");
   soundNode->AddComponent<SoundManager>()->LoadClips(resources);
   // The state controller wakes last, once every panel it switches exists.

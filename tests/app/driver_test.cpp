@@ -3,6 +3,7 @@
 // through the quit path.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,30 @@ TEST_F(Driver, AFolderNamedLikeTheConfigurationStillStarts) {
 }
 
 // A store that cannot be read is set aside, kept, and the player is told once.
+// One game per data folder: a second start on it refuses, names the first one and
+// changes nothing; once the first has gone, the folder starts again.
+TEST_F(Driver, ASecondGameOnTheSameDataFolderIsRefused) {
+  const std::string cmd = std::string(QUIBBLY_BIN) + " --headless --data-dir " + (dir / "data").string() +
+                          " --script - >/dev/null 2>&1";
+  FILE* first = popen(cmd.c_str(), "w");
+  ASSERT_TRUE(first);
+  std::fputs("wait 0.1\n", first);
+  std::fflush(first);
+  const fs::path lock = dir / "data" / "quibbly.lock";
+  for (int i = 0; i < 200 && !(fs::exists(lock) && fs::file_size(lock) > 0); ++i) usleep(20000);
+  Result second = Run("wait 0.1\nstate\n");
+  EXPECT_EQ(second.code, 1);
+  EXPECT_TRUE(second.out.empty());
+  EXPECT_NE(second.err.find("Quibbly is already running on the data folder " + (dir / "data").string() + " (process "),
+            std::string::npos)
+      << second.err;
+  EXPECT_NE(second.err.find("another --data-dir"), std::string::npos) << "a headless first game has no window to raise";
+  std::fputs("quit\n", first);
+  EXPECT_EQ(pclose(first), 0);
+  Result third = Run("wait 0.1\nstate\n");
+  EXPECT_EQ(third.code, 0) << third.err;
+}
+
 TEST_F(Driver, ADamagedStoreIsSetAsideWithANoticeShownOnce) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "settings.db", std::ios::binary) << std::string(5000, 'Z') << "not a database";

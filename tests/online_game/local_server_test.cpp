@@ -38,7 +38,10 @@ struct StopRecordedServer {
   }
 };
 
-TEST(LocalServer, TwoGamesStartedTogetherShareOneServer) {
+// Two games started together on one data folder: one of them plays (one game
+// per folder, so that neither undoes the other's saves) and starts the one
+// server; the other says the folder is taken.
+TEST(LocalServer, TwoGamesStartedTogetherOnOneFolderRunOneGameAndOneServer) {
   qtest::TempDir dir{"quibbly-local-server"};
   std::string data = dir.file("data");
   std::filesystem::create_directories(data);
@@ -52,16 +55,18 @@ TEST(LocalServer, TwoGamesStartedTogetherShareOneServer) {
   GameProcess::Options o;
   o.dataDir = data;
   GameProcess a(o), b(o);
-  EXPECT_TRUE(a.State().is_object()) << a.log();
-  EXPECT_TRUE(b.State().is_object()) << b.log();
+  const bool aRuns = a.State().is_object(), bRuns = b.State().is_object();
+  ASSERT_NE(aRuns, bRuns) << a.log() << "\n---\n" << b.log();
+  GameProcess& running = aRuns ? a : b;
+  GameProcess& refused = aRuns ? b : a;
+  EXPECT_NE(refused.log().find("already running on the data folder"), std::string::npos) << refused.log();
   EXPECT_EQ(qtest::TestHttp(port).get("/healthz").status, 200);
   std::ifstream log(data + "/server/server.log");
   std::string text((std::istreambuf_iterator<char>(log)), {});
   size_t starts = 0;
   for (size_t at = text.find("listening"); at != std::string::npos; at = text.find("listening", at + 1)) ++starts;
   EXPECT_EQ(starts, 1u) << text;
-  EXPECT_EQ(a.Quit(), 0);
-  EXPECT_EQ(b.Quit(), 0);
+  EXPECT_EQ(running.Quit(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "session.h"
+#include "engine/AudioListener.h"
 #include "engine/ui/KeyboardFocus.h"
 
 namespace {
@@ -136,6 +137,33 @@ TEST(Keyboard, TheGameKeysHintPauseAndPopupsKeepTheFocusInReach) {
   EXPECT_FALSE(Ring());
   s.Do("key right");
   EXPECT_TRUE(Ring());
+}
+
+// Losing the window's focus in a level pauses and silences it; coming back
+// resumes both, but a level the player had paused stays paused.
+TEST(WindowFocus, LosingItPausesAndSilencesPlayAndComingBackResumes) {
+  Session s(TempDir("focus"), Prefs({{"Level", 5}}));
+  IntoPlayByKeys(s);
+  s.Do("set focus off");
+  s.Wait(0.3);
+  EXPECT_TRUE(s.State()["game"]["isPaused"]);
+  EXPECT_TRUE(s.Visible("pausePanel"));
+  EXPECT_TRUE(qe::AudioListener::paused());
+  const float clock = s.State()["game"]["time"];
+  s.Wait(1);
+  EXPECT_EQ(s.State()["game"]["time"], clock) << "the level's clock stands";
+  s.Do("set focus on");
+  s.Wait(0.3);
+  EXPECT_FALSE(s.State()["game"]["isPaused"]);
+  EXPECT_FALSE(s.Visible("pausePanel"));
+  EXPECT_FALSE(qe::AudioListener::paused());
+
+  s.Do("key p");  // the player's own pause outlasts the focus coming back
+  s.Do("set focus off");
+  s.Do("set focus on");
+  s.Wait(0.3);
+  EXPECT_TRUE(s.State()["game"]["isPaused"]);
+  EXPECT_FALSE(qe::AudioListener::paused());
 }
 
 TEST(StoreFallback, DamagedStoreAtStartComesBackFromTheNewestGoodCopy) {

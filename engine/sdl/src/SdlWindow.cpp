@@ -192,6 +192,7 @@ struct SdlWindow::Impl {
       return;
     }
     fullscreen = on;
+    LogInfo(on ? "fullscreen" : "windowed");
     if (!on && windowed.placed) {
       SDL_SetWindowSize(window, windowed.width, windowed.height);
       SDL_SetWindowPosition(window, windowed.x, windowed.y);
