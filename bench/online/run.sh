@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Backend load runs: quibbly-server (and PostgreSQL) pinned to cores 0,1, an
 # open-loop generator on the other cores at 1000 operations/s for 60 s, then a
-# saturation ramp. Prints one JSON report per engine.
+# saturation ramp. Prints one JSON report per engine. Then the room-service
+# load runs of rooms/run.sh.
 # Usage: bench/online/run.sh BUILD_DIR
 set -u
 build="${1:?usage: bench/online/run.sh BUILD_DIR}"
@@ -13,4 +14,6 @@ echo "== backend load on postgresql"
 "$load" --engine postgresql --db-pool 16 --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
 echo "== backend load on sqlite"
 "$load" --engine sqlite --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
+echo "== room service load"
+bash "$(dirname "$0")/rooms/run.sh" "$build" || status=1
 exit $status

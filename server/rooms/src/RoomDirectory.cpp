@@ -30,6 +30,7 @@ Room* RoomDirectory::Create(const std::string& gameVersion, RoomOptions options,
   auto room = std::make_unique<Room>("r-" + std::to_string(n), gameVersion, options, policy_, out_, sink_, nowMs, phase);
   Room* raw = room.get();
   rooms_[n] = std::move(room);
+  schedule_.push({raw->nextTickMs(), n});
   return raw;
 }
 
@@ -39,19 +40,18 @@ Room* RoomDirectory::Get(const std::string& id) const {
 }
 
 void RoomDirectory::Tick(int64_t nowMs) {
-  for (auto it = rooms_.begin(); it != rooms_.end();) {
-    if (it->second->nextTickMs() <= nowMs) it->second->Tick(nowMs);
-    if (it->second->Finished()) it = rooms_.erase(it);
-    else ++it;
+  while (!schedule_.empty() && schedule_.top().first <= nowMs) {
+    uint64_t n = schedule_.top().second;
+    schedule_.pop();
+    auto it = rooms_.find(n);
+    if (it == rooms_.end()) continue;
+    it->second->Tick(nowMs);
+    if (it->second->Finished()) rooms_.erase(it);
+    else schedule_.push({it->second->nextTickMs(), n});
   }
 }
 
-int64_t RoomDirectory::NextTickMs() const {
-  int64_t next = -1;
-  for (const auto& [n, room] : rooms_)
-    if (next < 0 || room->nextTickMs() < next) next = room->nextTickMs();
-  return next;
-}
+int64_t RoomDirectory::NextTickMs() const { return schedule_.empty() ? -1 : schedule_.top().first; }
 
 void RoomDirectory::ForEach(const std::function<void(Room&)>& fn) const {
   for (const auto& [n, room] : rooms_) fn(*room);

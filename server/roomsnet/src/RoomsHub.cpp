@@ -1,5 +1,6 @@
 #include "roomsnet/RoomsHub.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
@@ -86,7 +87,9 @@ void RoomsHub::Opened(std::shared_ptr<WsSession> session, rooms::Identity who) {
 void RoomsHub::Received(rooms::ConnId conn, std::string text) {
   ++framesIn_;
   ctx_.touch();
-  boost::asio::post(io_, [this, conn, text = std::move(text)] {
+  // On the hub's own thread (one I/O thread) the message is handled at once,
+  // without a queued copy.
+  boost::asio::dispatch(io_, [this, conn, text = std::move(text)] {
     service_.Message(conn, text, ctx_.clock.nowMs());
     rooms_ = service_.directory().size();
   });

@@ -5,7 +5,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <queue>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rooms/Room.h"
 
@@ -35,6 +38,10 @@ class RoomDirectory {
   int maxRooms_;
   uint64_t created_ = 0;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
+  // Each room's next tick, earliest first: a tick touches only the rooms due,
+  // not every room. Entries of forgotten rooms are dropped when they come up.
+  using Due = std::pair<int64_t, uint64_t>;  // (tick time, room number)
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> schedule_;
 };
 
 }  // namespace rooms
