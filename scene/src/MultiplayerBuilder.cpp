@@ -12,6 +12,7 @@
 #include "multiplayer/MultiplayerGameManager.h"
 #include "multiplayer/MultiplayerStats.h"
 #include "puzzle/GameMnager.h"
+#include "services/BackendManager.h"
 #include "services/RoomClient.h"
 #include "shell/MenuManager.h"
 #include "shell/SoundManager.h"
@@ -37,6 +38,7 @@ void WireRoomEvents(RoomClient* client, MultiplayerGameManager* mgm) {
   client->onViewState = [mgm](int view, const RoomViewState& s) { mgm->ViewState(view, s); };
   client->onRanks = [mgm](int ranks) { mgm->Ranks = ranks; };
   client->onMatchResult = [mgm](const RoomClient::MatchOutcome& m) { mgm->MatchResult(m); };
+  client->onWallet = [](const nlohmann::json& wallet) { BackendManager::Get().ServerBalance(wallet); };
 }
 
 }  // namespace

@@ -299,6 +299,11 @@ void BackendManager::RefreshBalance() {
   });
 }
 
+void BackendManager::ServerBalance(const nlohmann::json& wallet) {
+  if (!signedIn_ || !coinsSynced_) return;
+  if (auto balance = BackendAnswers::ReadBalance(wallet)) ApplyBalance(*balance);
+}
+
 void BackendManager::ApplyBalance(const BackendAnswers::Balance& answer) {
   // An older answer (a late one, or a replayed operation's first answer) is
   // already part of the newer balance shown.
@@ -384,6 +389,7 @@ void BackendManager::OnOpAnswer(const PendingCoinOp& op, const qe::net::HttpResp
     auto carried = j.is_object() && j.contains("error") ? BackendAnswers::ReadBalance(j["error"]) : std::nullopt;
     if (carried) ApplyBalance(*carried);
     else RefreshBalance();
+    if (op.reason == "match") refreshAt_ = Now() + kMatchSettlePause;
   }
   Flush();
 }
@@ -403,6 +409,10 @@ void BackendManager::Update() {
   }
   if (mergePending_ && now >= nextMergeAt_) GetUserData();
   if (!opInFlight_ && !pending_.empty() && now >= nextFlushAt_) Flush();
+  if (refreshAt_ >= 0 && now >= refreshAt_) {
+    refreshAt_ = -1;
+    RefreshBalance();
+  }
   if ((levelsDirty_ || stagesDirty_) && now >= nextWriteAt_) {
     if (levelsDirty_) SetUserData();
     if (stagesDirty_) SetStageData();

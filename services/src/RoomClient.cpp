@@ -165,7 +165,10 @@ void RoomClient::BotMatch(int bots) {
 }
 
 void RoomClient::BotResult(bool won) {
-  if (state_ == State::InRoom) Send({{"t", "botResult"}, {"won", won}});
+  if (state_ != State::InRoom) return;
+  // The verdict ends the match on the server: the last solve it rests on goes first.
+  Flush();
+  Send({{"t", "botResult"}, {"won", won}});
 }
 
 void RoomClient::OnMessage(const std::string& text) {
@@ -235,6 +238,9 @@ void RoomClient::OnMessage(const std::string& text) {
         transport_.reset();
         LoseRoom(4000);
       }
+      return;
+    case T::Wallet:
+      if (onWallet) onWallet(m.wallet);
       return;
     case T::Redirect:
     case T::Unknown:

@@ -25,7 +25,8 @@ const std::unordered_map<std::string_view, Type>& Types() {
       {"masterChanged", Type::MasterChanged}, {"openChanged", Type::OpenChanged},
       {"spawned", Type::Spawned},           {"despawned", Type::Despawned},
       {"patch", Type::Patch},               {"rpc", Type::Rpc},
-      {"matchResult", Type::MatchResult},   {"error", Type::Error},
+      {"matchResult", Type::MatchResult},   {"wallet", Type::Wallet},
+      {"error", Type::Error},
       {"redirect", Type::Redirect}};
   return types;
 }
@@ -177,6 +178,10 @@ void Fill(const json& j, RoomServerMessage& m) {
         m.won = Bool(*you, "won", false);
         m.coins = std::max(0, Int(*you, "coins"));
       }
+      break;
+    case Type::Wallet:
+      for (const char* key : {"balance", "walletVersion"})
+        if (auto it = j.find(key); it != j.end() && it->is_number_integer()) m.wallet[key] = *it;
       break;
     case Type::Error:
       m.code = Text(j, "code");

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "online/BackendSeed.h"
 #include "online/ServerProcess.h"
 #include "online/TempDir.h"
 
@@ -283,6 +284,60 @@ TEST_F(ChallengeDrops, APlayerPausedWithinTheTimeToLiveKeepsTheSeat) {
   EXPECT_EQ(now["view"], before["view"]) << "the same object";
   EXPECT_EQ(now["myRank"], 1) << "his solve after the pause reaches Ann";
   EXPECT_TRUE(ann->State()["multiplayer"]["isMultiplayer"].get<bool>());
+}
+
+// A signed-in player's lone match against bots. The server pays the match
+// itself from the solves it counted; the game's own "match" credit is refused
+// (the server grants those coins alone) and the game ends on the server's
+// balance, not on its own sum.
+TEST_F(Challenge, ABotMatchWonBySignedInPlayerEndsOnTheServersBalance) {
+  qtest::BackendSeed seed(server->http());
+  qtest::Player p = seed.socialPlayer("77", "Ann");
+  seed.setBalance(p, 50);
+  GameProcess::Options o;
+  o.dataDir = games.file("ann-social");
+  o.server = server->url();
+  o.socialToken = p.accessToken;
+  o.prefs = GuestPrefs("Ann", 0);
+  o.prefs.merge_patch({{"playerCredentials", "FBLogin"}, {"Userid", "FB$77"}, {"Coins", 50}});
+  o.realtime = kSpeed;
+  o.args = {"--now", "2026-12-24T10:00:00", "--seed", "177"};
+  GameProcess ann(o);
+  Await(ann, "backend.coinsSynced", "==", "true", 15);
+  ann.Do("click multiplayerButton");
+  Await(ann, "multiplayer.botGame", "==", "true", 25);
+  Await(ann, "multiplayer.isMultiplayer", "==", "true", 25);
+  json mp = ann.State()["multiplayer"];
+  int bots = 0, badges = 0;
+  for (const auto& pl : mp["players"]) bots += pl["bot"].get<bool>();
+  for (const auto& sl : mp["slots"]) badges += sl["badge"].get<bool>();
+  EXPECT_TRUE(bots >= 1 && bots <= 3) << mp;
+  EXPECT_EQ(badges, bots) << "every bot carries the robot badge";
+
+  SolveLevels(ann, 10);
+  Await(ann, "multiplayer.isMultiplayer", "==", "false", 5);
+  json results = ann.State()["multiplayer"]["results"];
+  ASSERT_FALSE(results["rows"].empty());
+  EXPECT_EQ(results["rows"][0]["name"], "Ann");
+  EXPECT_FALSE(results["rows"][0]["bot"].get<bool>());
+  EXPECT_EQ(results["coins"], "20");
+
+  ASSERT_TRUE(Until([&] { return !MatchRows(seed.ledger(p)).empty(); }, 5)) << seed.ledger(p);
+  json rows = MatchRows(seed.ledger(p));
+  ASSERT_EQ(rows.size(), 1u) << rows;
+  EXPECT_EQ(rows[0]["delta"], 20) << "the ten solves the server counted";
+  int64_t serverBalance = server->http().get("/v1/inventory", p.session).json()["virtualCurrency"]["CN"];
+  EXPECT_EQ(serverBalance, 70);
+  // The game keeps playing its frames while the balance settles.
+  EXPECT_TRUE(Until([&] {
+    ann.Do("wait 0.5");
+    return ann.State()["global"]["coins"] == serverBalance;
+  }, 20)) << ann.State()["global"]["coins"] << " on the screen, " << serverBalance << " on the server\n" << ann.log();
+  ann.Do("wait 2");
+  EXPECT_EQ(ann.State()["global"]["coins"], serverBalance) << "and it stays there";
+  EXPECT_EQ(ann.Query("prefs")["Coins"], serverBalance);
+  EXPECT_EQ(MatchRows(seed.ledger(p)).size(), 1u) << "paid once";
+  EXPECT_NE(ann.log().find("refused"), std::string::npos) << "the game's own match credit was refused";
 }
 
 TEST_F(Challenge, ForgedMessagesAreRefusedAndTheHonestScreenStaysAsItWas) {

@@ -80,6 +80,7 @@ void RoomsHub::Opened(std::shared_ptr<WsSession> session, rooms::Identity who) {
   ++connections_;
   boost::asio::post(io_, [this, session, who] {
     sessions_[session->conn()] = session;
+    if (who.account > 0) accounts_[session->conn()] = who.account;
     service_.Open(session->conn(), who, ctx_.clock.nowMs());
   });
 }
@@ -98,6 +99,7 @@ void RoomsHub::Received(rooms::ConnId conn, std::string text) {
 void RoomsHub::Gone(rooms::ConnId conn) {
   boost::asio::post(io_, [this, conn] {
     if (sessions_.erase(conn)) --connections_;
+    accounts_.erase(conn);
     service_.Closed(conn, ctx_.clock.nowMs());
   });
 }
@@ -160,6 +162,16 @@ void RoomsHub::Arm() {
   });
 }
 
+// The balance after a match payout goes to the account's open room connections,
+// so the game settles on it without asking.
+void RoomsHub::TellBalance(int64_t account, const nlohmann::json& paid) {
+  if (!paid.contains("balance") || !paid.contains("walletVersion")) return;
+  rooms::Frame frame =
+      rooms::MakeFrame({{"t", "wallet"}, {"balance", paid["balance"]}, {"walletVersion", paid["walletVersion"]}});
+  for (const auto& [conn, owner] : accounts_)
+    if (owner == account) Send(conn, frame, 0);
+}
+
 void RoomsHub::MatchEnded(const rooms::MatchResult& r) {
   Log("match " + r.match + " in " + r.room + " ended" + (r.botMatch ? " (bots)" : ""));
   // The server-counted results (played, won) are recorded before the payouts.
@@ -183,7 +195,8 @@ void RoomsHub::MatchEnded(const rooms::MatchResult& r) {
     ctx_.db->submit(DbPool::Kind::Write, [this, &ctx, account, op](DbConnection* db, const char* unavailable) {
       if (!db) return Log("match pay of " + op.opId + " not written: " + unavailable);
       try {
-        WalletService::apply(*db, account, op, ctx.clock.nowMs(), true);
+        nlohmann::json paid = WalletService::apply(*db, account, op, ctx.clock.nowMs(), true);
+        boost::asio::post(io_, [this, account, paid] { TellBalance(account, paid); });
       } catch (const std::exception& e) {
         Log("match pay of " + op.opId + " refused: " + e.what());
       }

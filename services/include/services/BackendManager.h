@@ -80,6 +80,10 @@ class BackendManager {
   // unsent records when their pause is over and the network is back.
   void Update();
 
+  // A balance the server sent on its own (it paid a match): applied like an
+  // answer, by its walletVersion.
+  void ServerBalance(const nlohmann::json& wallet);
+
   bool isLoggedIn() const { return signedIn_; }
   size_t pendingOps() const { return pending_.size(); }
   // For the script driver's `state`.
@@ -89,6 +93,9 @@ class BackendManager {
 
   static constexpr double kRetryPause = 15;   // seconds before a failed send is tried again
   static constexpr double kLoginPause = 30;   // seconds between sign-in attempts
+  // The server pays a match itself, a moment after the game has shown it; a
+  // refused "match" credit asks for the balance again after this pause too.
+  static constexpr double kMatchSettlePause = 3;
   // The start scene waits no longer than this for the sign-in and coin sync;
   // what has not answered by then carries on while the game plays.
   static constexpr double kStartLimit = 16;
@@ -124,6 +131,7 @@ class BackendManager {
   bool connectingDone_ = false;
   long long walletVersion_ = -1, serverBalance_ = 0;  // the newest balance applied
   double nextLoginAt_ = 0, nextSyncAt_ = 0, nextFlushAt_ = 0, nextWriteAt_ = 0;
+  double refreshAt_ = -1;  // a balance to ask for again then; -1: none
   bool levelsDirty_ = false, stagesDirty_ = false;
   bool mergePending_ = false;  // the records are not merged yet this session
   double nextMergeAt_ = 0;

@@ -62,6 +62,8 @@ class RoomClient : public qe::Component {
   std::function<void(int ranks)> onRanks;
   std::function<void(const std::string& method, const nlohmann::json& args)> onRpc;
   std::function<void(const MatchOutcome&)> onMatchResult;
+  // The account's balance after the server paid a match ({balance, walletVersion}).
+  std::function<void(const nlohmann::json&)> onWallet;
 
   void Awake() override;
   void Update() override;

@@ -26,7 +26,7 @@ struct RoomViewPatch {
 struct RoomServerMessage {
   enum class Type {
     Connected, JoinRandomFailed, CreateRoomFailed, JoinRoomFailed, Joined, PlayerJoined, PlayerReturned,
-    PlayerLeft, MasterChanged, OpenChanged, Spawned, Despawned, Patch, Rpc, MatchResult, Error, Redirect, Unknown
+    PlayerLeft, MasterChanged, OpenChanged, Spawned, Despawned, Patch, Rpc, MatchResult, Wallet, Error, Redirect, Unknown
   };
   struct Player {
     int actor = 0;
@@ -60,6 +60,8 @@ struct RoomServerMessage {
   bool botMatch = false, won = false;
   int coins = 0;
   nlohmann::json ranking = nlohmann::json::array();
+  // wallet: {balance, walletVersion} as sent, read by the backend's balance reader
+  nlohmann::json wallet = nlohmann::json::object();
   // error
   std::string code;
   // redirect: the node that holds the seat, and the seat to present there

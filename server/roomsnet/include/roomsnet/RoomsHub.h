@@ -60,6 +60,7 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
 
  private:
   void Arm();
+  void TellBalance(int64_t account, const nlohmann::json& paid);
   // The steady-clock moment of a server-clock time, for the tick-to-send figures.
   std::chrono::steady_clock::time_point RealOf(int64_t serverMs) const;
   double Quantile(double q);
@@ -70,6 +71,7 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
   boost::asio::steady_timer timer_;
   rooms::RoomService service_;
   std::unordered_map<rooms::ConnId, std::weak_ptr<WsSession>> sessions_;  // hub context only
+  std::unordered_map<rooms::ConnId, int64_t> accounts_;                   // the account behind each, hub context only
   std::atomic<rooms::ConnId> next_{0};
   std::atomic<bool> stopped_{false};
   // Tick-to-send samples since the last scrape of the figures.
