@@ -258,7 +258,9 @@ TEST_P(MatchRecordTest, AFinishedMatchIsCountedForEveryAccount) {
     ASSERT_FALSE(b.next("joined").is_null());
     a.send({{"t", "instantiate"}, {"req", 2}, {"prefab", "Player"}, {"pos", {0, 5, 0}}, {"group", 0}});
     b.send({{"t", "instantiate"}, {"req", 2}, {"prefab", "Player"}, {"pos", {0, 5, 0}}, {"group", 0}});
-    const json view = a.next("spawned");
+    // A's own object is the spawn that answers its request (B's may come first).
+    json view = a.next("spawned");
+    while (!view.is_null() && !view.contains("req")) view = a.next("spawned");
     ASSERT_FALSE(view.is_null());
     ASSERT_FALSE(b.next("spawned").is_null());
     a.send({{"t", "rpc"}, {"view", view["view"]}, {"method", "RemoveLoading"}, {"target", "all"},
