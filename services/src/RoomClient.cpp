@@ -259,6 +259,9 @@ void RoomClient::Joined(const RoomServerMessage& m) {
   master_ = m.master;
   open_ = m.open;
   if (m.playerTtlMs >= 0) playerTtlMs_ = m.playerTtlMs;
+  // A match that started while this device was away: its start is replayed
+  // once the objects are back (the service does not send it again).
+  const bool missedStart = resumed && match_.empty() && !m.match.empty() && !m.args.empty();
   if (!m.match.empty()) match_ = m.match;
   players_.clear();
   for (const auto& p : m.players) players_.push_back({p.actor, p.id, p.name, p.active});
@@ -284,6 +287,7 @@ void RoomClient::Joined(const RoomServerMessage& m) {
   if (!resumed && onJoinedRoom) onJoinedRoom();
   if (resumed) sent_.clear();  // send the own state again
   if (m.ranks && onRanks && resumed) onRanks(*m.ranks);
+  if (missedStart && onRpc) onRpc("RemoveLoading", m.args);
 }
 
 void RoomClient::Spawned(const RoomServerMessage::View& sv, int req) {

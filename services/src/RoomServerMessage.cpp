@@ -133,6 +133,7 @@ void Fill(const json& j, RoomServerMessage& m) {
         for (const json& v : *views)
           if (m.views.size() < kMaxEntries) m.views.push_back(ViewOf(v));
       m.ranks = IntAt(j, "ranks");
+      if (const json* levels = ArrayAt(j, "levels")) m.args = json::array({*levels});
       break;
     case Type::PlayerJoined:
       m.players.push_back(PlayerOf(j));

@@ -1,6 +1,7 @@
 // A running match against a raw peer: a tie at the bell, the master leaving
 // while waiting, forged messages that must not change the game's screen, a
-// dropped connection resumed silently, and a peer that never comes back.
+// dropped connection resumed silently (a start missed meanwhile included), and a
+// peer that never comes back.
 #include "engine/ui/Text.h"
 #include "match_fixture.h"
 
@@ -59,6 +60,25 @@ TEST_F(MatchTest, WhenTheMasterLeavesTheWaitingPlayerChecksAndGetsBots) {
   ASSERT_TRUE(Until([&] { return Mp()["botGame"].get<bool>(); }, 11));
   EXPECT_NEAR(Time() - becameMaster, 10, 0.1) << "its own 10 s check";
   EXPECT_TRUE(Popup("MultiplayerPopup").is_null());
+}
+
+TEST_F(MatchTest, AStartSentWhileTheConnectionWasDownIsTakenUpOnResume) {
+  rooms::ConnId bob = rooms_->Peer("Bob", 5);
+  rooms_->FromPeer(bob, {{"t", "createRoom"}, {"req", 1}, {"maxPlayers", 4}, {"playerTtlMs", 60000}});
+  rooms_->FromPeer(bob, {{"t", "instantiate"}, {"req", 2}, {"prefab", "Player"}});
+  EnterRoom();
+  Wait(1);
+  rooms_->DropGame();
+  json levels = json::array({5, 50, 500, 7, 70, 700, 9, 90, 900, 1000});
+  rooms_->FromPeer(bob, {{"t", "rpc"}, {"view", 2}, {"method", "RemoveLoading"}, {"target", "all"},
+                         {"args", json::array({levels})}});
+  ASSERT_TRUE(Until([&] { return Mp()["isMultiplayer"].get<bool>(); }, 3)) << "the resumed seat starts the match";
+  EXPECT_EQ(Mp()["levels"], levels);
+  EXPECT_EQ(Mp()["room"]["players"], 2);
+  EXPECT_TRUE(State()["popups"].empty()) << State()["popups"];
+  ASSERT_TRUE(SolveLevel());
+  Wait(0.5);
+  EXPECT_EQ(rooms_->service.directory().Get(RoomId())->Solved(2), 1) << "and its solves count";
 }
 
 TEST_F(TwoPlayerMatch, ForgedMessagesLeaveTheScreenAsItWas) {

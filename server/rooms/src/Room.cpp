@@ -60,6 +60,9 @@ json Room::Snapshot(const Member& to) const {
             {"open", open_},        {"maxPlayers", options_.maxPlayers},    {"playerTtlMs", options_.playerTtlMs},
             {"session", to.session}, {"players", players}, {"views", views}, {"ranks", ranks_}};
   if (match_) j["match"] = match_->id;
+  // A seat taken back during a match may have missed its start, which is
+  // never sent again: the snapshot carries the levels.
+  if (match_ && !match_->ended) j["levels"] = match_->levels;
   return j;
 }
 

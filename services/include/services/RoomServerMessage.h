@@ -53,7 +53,7 @@ struct RoomServerMessage {
   std::optional<int> ranks;
   // patch: the changed fields by view
   std::vector<std::pair<int, RoomViewPatch>> changes;
-  // rpc
+  // rpc; joined into a running match: the start's arguments [[levels]]
   std::string method;
   nlohmann::json args = nlohmann::json::array();
   // matchResult
