@@ -12,7 +12,7 @@ PACKAGES=(
   libboost-dev libcpp-httplib-dev
   libpqxx-dev libsodium-dev postgresql-15 zlib1g-dev chromium
   fonts-noto-color-emoji fonts-quicksand fonts-lato
-  unicode-data
+  unicode-data libvorbis-dev
   xvfb xauth xdotool
   clang-14 libclang-rt-14-dev
   imagemagick fonts-lato

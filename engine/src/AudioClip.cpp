@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "OggLength.h"
 #include "WavHeader.h"
 #include "engine/AudioDevice.h"
 #include "engine/Log.h"
@@ -32,17 +33,21 @@ bool Fail(const std::string& message, std::string* error) {
   return false;
 }
 
-// The header length of a RIFF file; -1 for other encodings. False when the file
-// is RIFF (or claims to be WAV) but its header is broken.
+// The header length of a RIFF or Ogg Vorbis file; -1 for other encodings. False
+// when the file is RIFF (or claims to be WAV) but its header is broken.
 bool HeaderSeconds(const std::filesystem::path& file, const std::string& name, double& seconds,
                    std::string* error) {
   seconds = -1;
   std::ifstream in(file, std::ios::binary);
   if (!in) return Fail(name + ": cannot read " + file.string(), error);
-  bool wavName = file.extension() == ".wav" || file.extension() == ".WAV";
-  if (!LooksLikeRiff(in) && !wavName) return true;
   std::error_code ec;
   uint64_t bytes = std::filesystem::file_size(file, ec);
+  if (LooksLikeOgg(in)) {
+    if (std::optional<double> s = ec ? std::nullopt : OggVorbisSeconds(in, bytes)) seconds = *s;
+    return true;  // another Ogg codec: the device measures it
+  }
+  bool wavName = file.extension() == ".wav" || file.extension() == ".WAV";
+  if (!LooksLikeRiff(in) && !wavName) return true;
   std::string why;
   std::optional<WavHeader> h = ReadWavHeader(in, ec ? 0 : bytes, &why);
   if (!h) return Fail(name + ": broken WAV file: " + why, error);

@@ -28,10 +28,10 @@ TEST(ArtCatalogue, HasEveryPictureTheScreensLoadOnce) {
   for (const auto& item : ArtCatalogue::All()) EXPECT_TRUE(paths.insert(item.path).second) << item.path;
   for (int i = 0; i < 14; ++i) {
     EXPECT_TRUE(paths.count("Stages/stage" + std::to_string(i) + ".png")) << i;
-    EXPECT_TRUE(paths.count("Backgrounds/game" + std::to_string(i) + ".png")) << i;
+    EXPECT_TRUE(paths.count("Backgrounds/game" + std::to_string(i) + ".jpg")) << i;
   }
-  for (const char* p : {"Backgrounds/menu.png", "Backgrounds/stagemenu.png",
-                        "Backgrounds/multiplayer.png", "Backgrounds/multiplayergame.png",
+  for (const char* p : {"Backgrounds/menu.jpg", "Backgrounds/stagemenu.jpg",
+                        "Backgrounds/multiplayer.jpg", "Backgrounds/multiplayergame.jpg",
                         "UI/answer_row_normal.png", "UI/answer_row_fail.png",
                         "UI/answer_row_success.png", "UI/star_full.png", "UI/star_empty.png",
                         "UI/coin.png", "UI/wheel.png", "UI/wheel_pointer.png", "UI/lock.png"})

@@ -29,8 +29,8 @@ void Put16(std::ofstream& o, uint16_t v) { o.put(char(v & 255)).put(char(v >> 8)
 void Put32(std::ofstream& o, uint32_t v) { Put16(o, uint16_t(v & 0xFFFF)); Put16(o, uint16_t(v >> 16)); }
 
 // A 440 Hz square wave, mono 16-bit at 22050 Hz.
-fs::path WriteTone(double seconds) {
-  fs::path file = fs::temp_directory_path() / ("quibbly-sdl-tone-" + std::to_string(getpid()) + ".wav");
+fs::path WriteTone(double seconds, const std::string& name = "tone") {
+  fs::path file = fs::temp_directory_path() / ("quibbly-sdl-" + name + "-" + std::to_string(getpid()) + ".wav");
   uint32_t frames = uint32_t(seconds * 22050);
   std::ofstream o(file, std::ios::binary);
   o << "RIFF";
@@ -81,6 +81,43 @@ TEST_F(SdlAudio, OpensLoadsAndPlaysAGeneratedWav) {
   EXPECT_FALSE(channels[1]->isPlaying()) << "a one-shot ends by itself";
   channels.clear();
   fs::remove(file);
+}
+
+// Music-length clips stream as the mixer's one music; a second one playing at
+// the same time on another channel is decoded and plays beside it.
+TEST_F(SdlAudio, LongClipsStreamAndASecondOnePlaysBeside) {
+  AudioDevice::Install(SdlAudioDevice::Open());
+  ASSERT_EQ(AudioDevice::Current().name(), "SDL_mixer");
+  fs::path first = WriteTone(12, "long1"), second = WriteTone(11, "long2");
+  std::string error;
+  AudioClip a = AudioClip::FromFile(first, "long1", &error), b = AudioClip::FromFile(second, "long2", &error);
+  ASSERT_TRUE(a.valid() && b.valid()) << error;
+  EXPECT_DOUBLE_EQ(AudioDevice::Current().ClipSeconds(a.DeviceHandle()), 12);
+  AudioChannel music, other;
+  music.clip = a;
+  music.loop = true;
+  music.Play();
+  EXPECT_TRUE(music.isPlaying());
+  other.clip = b;
+  other.Play();
+  EXPECT_TRUE(other.isPlaying());
+  EXPECT_TRUE(music.isPlaying()) << "the stream plays on";
+  music.Pause();
+  EXPECT_TRUE(music.isPaused()) << "a paused stream is still on its channel";
+  music.UnPause();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_GT(music.time(), 0.02);
+  music.Stop();
+  EXPECT_FALSE(music.isPlaying());
+  EXPECT_TRUE(other.isPlaying());
+  // The stream is free again: the next long clip streams, on any channel.
+  other.Stop();
+  other.clip = a;
+  other.Play();
+  EXPECT_TRUE(other.isPlaying());
+  other.Stop();
+  fs::remove(first);
+  fs::remove(second);
 }
 
 TEST_F(SdlAudio, FallsBackToSilenceAndSaysSoOnce) {

@@ -1,8 +1,9 @@
 #pragma once
 // A sound loaded from the resources ("Sounds/button" is Sounds/button.wav or
-// .ogg). Copies share one loaded clip and compare equal. The length of a WAV
-// file comes from its header, so silent playback keeps true time; for other
-// encodings it is what the sound device measures (0 when it cannot tell).
+// .ogg). Copies share one loaded clip and compare equal. The length of a WAV or
+// Ogg Vorbis file comes from its headers, so silent playback keeps true time;
+// for other encodings it is what the sound device measures (0 when it cannot
+// tell).
 // An empty clip plays nothing.
 #include <filesystem>
 #include <memory>

@@ -18,7 +18,7 @@ class Resources {
  public:
   // When several files share the stem, the first of these extensions wins; a file
   // with any other extension (or none) is found after them, by name.
-  static constexpr const char* kExtensionOrder[] = {".json", ".txt", ".png", ".wav", ".ogg", ".ttf"};
+  static constexpr const char* kExtensionOrder[] = {".json", ".txt", ".png", ".jpg", ".wav", ".ogg", ".ttf"};
 
   explicit Resources(std::filesystem::path root);
   // $QUIBBLY_RESOURCES; else <folder of the executable>/../resources, then

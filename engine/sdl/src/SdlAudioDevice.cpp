@@ -18,6 +18,9 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kMinMixerChannels = 16;
+// Clips longer than this (music) are streamed from their file instead of being
+// decoded into memory whole: a minute of music is 10 MB of samples.
+constexpr double kStreamSeconds = 10;
 
 double NowSeconds() { return double(SDL_GetTicks64()) / 1000.0; }
 }  // namespace
@@ -30,8 +33,17 @@ struct SdlAudioDevice::Impl {
     double pausedFor = 0;
     bool paused = false;
   };
+  // A long clip: played as the mixer's one music stream, or decoded into a
+  // chunk on first use when the stream is busy with another channel's clip.
+  struct Stream {
+    std::string file;
+    double seconds = 0;
+    Mix_Music* music = nullptr;
+  };
   std::map<int, Mix_Chunk*> chunks;
+  std::map<int, Stream> streams;
   int nextClip = 1;
+  int musicChannel = -1;  // the channel the music stream plays for, or -1
   std::vector<Timing> timing;
   int mixerChannels = 0;
 
@@ -39,6 +51,40 @@ struct SdlAudioDevice::Impl {
     if (channel < 0 || channel >= mixerChannels) return nullptr;
     if (int(timing.size()) <= channel) timing.resize(channel + 1);
     return &timing[channel];
+  }
+
+  bool StreamOn(int channel) const { return channel >= 0 && channel == musicChannel; }
+  void StopStream() {
+    Mix_HaltMusic();
+    musicChannel = -1;
+  }
+  void PlayStream(int channel, Stream& stream, bool loop, float volume) {
+    Mix_HaltChannel(channel);
+    if (!stream.music) stream.music = Mix_LoadMUS(stream.file.c_str());
+    if (!stream.music) {
+      LogWarning("sound " + stream.file + ": " + Mix_GetError());
+      return;
+    }
+    musicChannel = channel;
+    const int level = int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    Mix_Volume(channel, level);
+    Mix_VolumeMusic(level);
+    if (Mix_PlayMusic(stream.music, loop ? -1 : 1) < 0) {
+      LogWarning("music " + stream.file + ": " + Mix_GetError());
+      musicChannel = -1;
+      return;
+    }
+    *At(channel) = {NowSeconds(), 0, 0, false};
+  }
+  // The stream's samples as a chunk (for a second long clip playing at once).
+  Mix_Chunk* DecodeWhole(int clip, std::string* error) {
+    Mix_Chunk* chunk = Mix_LoadWAV(streams[clip].file.c_str());
+    if (!chunk) {
+      if (error) *error = Mix_GetError();
+      return nullptr;
+    }
+    chunks[clip] = chunk;
+    return chunk;
   }
 };
 
@@ -65,7 +111,10 @@ SdlAudioDevice::SdlAudioDevice() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   for (auto& [handle, chunk] : impl_->chunks) Mix_FreeChunk(chunk);
+  for (auto& [handle, stream] : impl_->streams)
+    if (stream.music) Mix_FreeMusic(stream.music);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -78,7 +127,12 @@ void SdlAudioDevice::EnsureChannels(int count) {
 
 // ---- clips -------------------------------------------------------------------
 
-int SdlAudioDevice::OpenClip(const std::filesystem::path& file, double, std::string* error) {
+int SdlAudioDevice::OpenClip(const std::filesystem::path& file, double knownSeconds, std::string* error) {
+  if (knownSeconds > kStreamSeconds) {
+    // Opened when first played: a missing or broken file shows then, in the log.
+    impl_->streams[impl_->nextClip] = {file.string(), knownSeconds, nullptr};
+    return impl_->nextClip++;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
   if (!chunk) {
     if (error) *error = Mix_GetError();
@@ -89,6 +143,13 @@ int SdlAudioDevice::OpenClip(const std::filesystem::path& file, double, std::str
 }
 
 void SdlAudioDevice::CloseClip(int clip) {
+  if (auto s = impl_->streams.find(clip); s != impl_->streams.end()) {
+    if (s->second.music) {
+      if (impl_->musicChannel >= 0 && Mix_PlayingMusic()) impl_->StopStream();
+      Mix_FreeMusic(s->second.music);
+    }
+    impl_->streams.erase(s);
+  }
   auto it = impl_->chunks.find(clip);
   if (it == impl_->chunks.end()) return;
   Mix_FreeChunk(it->second);  // halts the channels playing it
@@ -97,6 +158,7 @@ void SdlAudioDevice::CloseClip(int clip) {
 
 // The chunk holds samples converted to the device's format.
 double SdlAudioDevice::ClipSeconds(int clip) const {
+  if (auto s = impl_->streams.find(clip); s != impl_->streams.end()) return s->second.seconds;
   auto it = impl_->chunks.find(clip);
   int frequency = 0, channels = 0;
   Uint16 format = 0;
@@ -110,7 +172,18 @@ double SdlAudioDevice::ClipSeconds(int clip) const {
 void SdlAudioDevice::Play(int channel, int clip, bool loop, float volume) {
   Impl::Timing* t = impl_->At(channel);
   if (!t) return;
+  if (impl_->StreamOn(channel)) impl_->StopStream();
   auto it = impl_->chunks.find(clip);
+  auto stream = impl_->streams.find(clip);
+  if (it == impl_->chunks.end() && stream != impl_->streams.end()) {
+    if (impl_->musicChannel < 0) {
+      impl_->PlayStream(channel, stream->second, loop, volume);
+      return;
+    }
+    std::string why;
+    if (!impl_->DecodeWhole(clip, &why)) LogWarning("sound " + stream->second.file + ": " + why);
+    it = impl_->chunks.find(clip);
+  }
   if (it == impl_->chunks.end()) {
     Mix_HaltChannel(channel);
     return;
@@ -125,17 +198,22 @@ void SdlAudioDevice::Play(int channel, int clip, bool loop, float volume) {
 
 void SdlAudioDevice::SetVolume(int channel, float volume) {
   if (!impl_->At(channel)) return;
-  Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  const int level = int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+  Mix_Volume(channel, level);
+  if (impl_->StreamOn(channel)) Mix_VolumeMusic(level);
 }
 
 void SdlAudioDevice::Stop(int channel) {
-  if (impl_->At(channel)) Mix_HaltChannel(channel);
+  if (!impl_->At(channel)) return;
+  if (impl_->StreamOn(channel)) impl_->StopStream();
+  Mix_HaltChannel(channel);
 }
 
 void SdlAudioDevice::Pause(int channel) {
   Impl::Timing* t = impl_->At(channel);
   if (!t || t->paused) return;
   Mix_Pause(channel);
+  if (impl_->StreamOn(channel)) Mix_PauseMusic();
   t->paused = true;
   t->pausedAt = NowSeconds();
 }
@@ -144,11 +222,13 @@ void SdlAudioDevice::Resume(int channel) {
   Impl::Timing* t = impl_->At(channel);
   if (!t || !t->paused) return;
   Mix_Resume(channel);
+  if (impl_->StreamOn(channel)) Mix_ResumeMusic();
   t->paused = false;
   t->pausedFor += NowSeconds() - t->pausedAt;
 }
 
 bool SdlAudioDevice::IsPlaying(int channel) const {
+  if (impl_->StreamOn(channel)) return Mix_PlayingMusic() != 0;  // paused counts
   return channel >= 0 && channel < impl_->mixerChannels && Mix_Playing(channel) != 0;
 }
 

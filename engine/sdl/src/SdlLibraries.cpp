@@ -16,7 +16,7 @@ bool EnsureSdlLibraries(bool withVideo) {
       return false;
     }
     if (TTF_Init() != 0) LogError(std::string("fonts unavailable: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     base = true;
   }
   if (withVideo && !video) {

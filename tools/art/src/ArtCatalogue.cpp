@@ -17,12 +17,13 @@ std::vector<ArtCatalogue::Item> ArtCatalogue::Build() {
     items.push_back({"Stages/stage" + std::to_string(i) + ".png", [i](GlyphSource& g) {
                        return StageIconArt::Render(StageTheme::Stages()[i], g, kStageIconSize);
                      }});
-    items.push_back({"Backgrounds/game" + std::to_string(i) + ".png", [i](GlyphSource& g) {
+    // Backgrounds are opaque: JPEG, a tenth of the decode time of a PNG.
+    items.push_back({"Backgrounds/game" + std::to_string(i) + ".jpg", [i](GlyphSource& g) {
                        return BackgroundArt::Render(StageTheme::Stages()[i], g, 1000 + i);
                      }});
   }
   auto background = [&](const char* name, StageTheme (*theme)(), std::uint64_t seed) {
-    items.push_back({std::string("Backgrounds/") + name + ".png",
+    items.push_back({std::string("Backgrounds/") + name + ".jpg",
                      [theme, seed](GlyphSource& g) { return BackgroundArt::Render(theme(), g, seed); }});
   };
   background("menu", StageTheme::Menu, 2001);

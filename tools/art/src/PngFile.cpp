@@ -25,7 +25,8 @@ bool PngFile::Save(const Image& img, const std::string& path, std::string& error
     }
   }
   SDL_UnlockSurface(s);
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+  const bool ok = (jpeg ? IMG_SaveJPG(s, path.c_str(), kJpegQuality) : IMG_SavePNG(s, path.c_str())) == 0;
   if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
   SDL_FreeSurface(s);
   return ok;

@@ -38,7 +38,7 @@ std::vector<fs::path> Pngs(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".png") out.push_back(e.path());
+    if (e.is_regular_file() && (e.path().extension() == ".png" || e.path().extension() == ".jpg")) out.push_back(e.path());
   std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
     return NaturalLess(a.filename().string(), b.filename().string());
   });

@@ -1,5 +1,6 @@
-// quibbly-synth OUTPUT_DIR [--only NAME] [--jobs N]
-// Writes every clip of the game as OUTPUT_DIR/NAME.wav (16-bit PCM, 44.1 kHz).
+// quibbly-synth OUTPUT_DIR [--only NAME] [--jobs N] [--wav]
+// Writes every clip of the game as OUTPUT_DIR/NAME.ogg (Ogg Vorbis, 44.1 kHz), or
+// with --wav as OUTPUT_DIR/NAME.wav (16-bit PCM).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ClipCatalogue.h"
+#include "OggWriter.h"
 #include "WavWriter.h"
 
 namespace {
@@ -19,13 +21,20 @@ struct Options {
   std::string outDir;
   std::string only;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool wav = false;
 };
+
+// Vorbis quality: the effects' short attacks want more bits than the music's
+// pads; both are far under the size of the PCM (a tenth or less).
+constexpr float kMusicQuality = 0.3f;
+constexpr float kEffectQuality = 0.4f;
 
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--only" && i + 1 < argc) o.only = argv[++i];
     else if (a == "--jobs" && i + 1 < argc) o.jobs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--wav") o.wav = true;
     else if (!a.empty() && a[0] != '-' && o.outDir.empty()) o.outDir = a;
     else return false;
   }
@@ -48,7 +57,7 @@ std::vector<const ClipCatalogue::Clip*> Selected(const Options& o) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: quibbly-synth OUTPUT_DIR [--only NAME] [--jobs N]\n");
+    std::fprintf(stderr, "usage: quibbly-synth OUTPUT_DIR [--only NAME] [--jobs N] [--wav]\n");
     return 2;
   }
   std::error_code ec;
@@ -71,8 +80,12 @@ int main(int argc, char** argv) {
       const auto& clip = *clips[i];
       const AudioBuffer buffer = ClipCatalogue::Render(clip);
       std::string error;
-      const std::string path = options.outDir + "/" + clip.name + ".wav";
-      if (!WavWriter::Write(path, buffer, ClipCatalogue::Channels(clip), error)) {
+      const std::string path = options.outDir + "/" + clip.name + (options.wav ? ".wav" : ".ogg");
+      const int channels = ClipCatalogue::Channels(clip);
+      const float quality = clip.kind == ClipCatalogue::Kind::Music ? kMusicQuality : kEffectQuality;
+      const bool written = options.wav ? WavWriter::Write(path, buffer, channels, error)
+                                       : OggWriter::Write(path, buffer, channels, quality, error);
+      if (!written) {
         std::lock_guard lock(logLock);
         std::fprintf(stderr, "quibbly-synth: %s\n", error.c_str());
         ++failures;

@@ -1,7 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: 44100 Hz stereo, one mixer channel per AudioChannel
 // (at least 16 are allocated). Clips load with the mixer's own decoders (WAV,
-// OGG and whatever else it was built with).
+// OGG and whatever else it was built with). A clip longer than ten seconds (the
+// music) is streamed from its file as the mixer's music, not decoded into
+// memory; a second long clip playing at the same time is decoded whole.
 //
 // Open() is the way in: when the sound device cannot be opened (no sound card,
 // no audio server) it logs the reason once and hands back a SilentAudioDevice,
