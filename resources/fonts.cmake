@@ -2,7 +2,8 @@
 #   Fonts/Quicksand-Bold.ttf   rounded display face  (fonts-quicksand)
 #   Fonts/Lato-Regular.ttf     text face             (fonts-lato)
 #   Fonts/Lato-Bold.ttf        text face, bold       (fonts-lato)
-#   Fonts/NotoColorEmoji.ttf   colour emoji          (fonts-noto-color-emoji)
+# The colour emoji font (fonts-noto-color-emoji) is a build input only: the tools
+# render EmojisNew/ and Art/ from it, and emoji inside texts draw from EmojisNew/.
 
 # quibbly_find_font(VAR FILE PACKAGE DIR...)
 function(quibbly_find_font var file package)
@@ -27,7 +28,7 @@ endif()
 
 set(font_outputs)
 foreach(font IN ITEMS ${QUIBBLY_FONT_QUICKSAND_BOLD} ${QUIBBLY_FONT_LATO_REGULAR}
-                      ${QUIBBLY_FONT_LATO_BOLD} ${QUIBBLY_EMOJI_FONT})
+                      ${QUIBBLY_FONT_LATO_BOLD})
   get_filename_component(base ${font} NAME)
   set(out ${QUIBBLY_RESOURCE_DIR}/Fonts/${base})
   add_custom_command(

@@ -202,7 +202,7 @@ TEST(Content, AvatarsArePictures) {
 }
 
 TEST(Content, Fonts) {
-  for (const char* f : {"Quicksand-Bold.ttf", "Lato-Regular.ttf", "Lato-Bold.ttf", "NotoColorEmoji.ttf"}) {
+  for (const char* f : {"Quicksand-Bold.ttf", "Lato-Regular.ttf", "Lato-Bold.ttf"}) {
     const fs::path p = fs::path(QUIBBLY_RESOURCE_DIR) / "Fonts" / f;
     EXPECT_TRUE(fs::exists(p)) << p;
     if (fs::exists(p)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FileText.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -58,6 +59,8 @@ SdlRenderDevice::~SdlRenderDevice() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
+  for (auto& [chars, s] : emojiPictures_)
+    if (s) SDL_FreeSurface(s);
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
@@ -201,12 +204,41 @@ TTF_Font* SdlRenderDevice::Font(const std::string& path, int px) {
   return f;
 }
 
+namespace {
+// Text may carry an emoji with or without its presentation selector.
+std::string WithoutSelector(std::string s) {
+  for (size_t at; (at = s.find("\xEF\xB8\x8F")) != std::string::npos;) s.erase(at, 3);
+  return s;
+}
+}  // namespace
+
+SDL_Surface* SdlRenderDevice::EmojiPicture(const std::string& chars) {
+  if (!emojiNamesRead_) {
+    emojiNamesRead_ = true;
+    std::string why;
+    auto file = resources_.Find("Emoji/catalogue");
+    std::optional<std::string> text = file ? ReadFileText(*file, &why) : std::nullopt;
+    nlohmann::json cat = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (cat.is_object())
+      for (auto& [name, e] : cat.items())
+        if (e.is_object() && e.contains("chars") && e["chars"].is_string())
+          emojiNames_[WithoutSelector(e["chars"].get<std::string>())] = name;
+  }
+  const std::string key = WithoutSelector(chars);
+  if (auto it = emojiPictures_.find(key); it != emojiPictures_.end()) return it->second;
+  SDL_Surface* picture = nullptr;
+  if (auto name = emojiNames_.find(key); name != emojiNames_.end())
+    if (auto file = resources_.Find("EmojisNew/" + name->second)) picture = IMG_Load(file->string().c_str());
+  emojiPictures_[key] = picture;
+  return picture;
+}
+
 TTF_Font* SdlRenderDevice::EmojiFont() {
   if (emojiTried_) return emojiFont_;
   emojiTried_ = true;
   if (auto file = resources_.Find("Fonts/NotoColorEmoji"))
     emojiFont_ = TTF_OpenFont(file->string().c_str(), kEmojiStrike);
-  if (!emojiFont_) LogWarning("colour emoji font not found; emoji in texts will be missing");
+  if (!emojiFont_) LogWarning("no picture and no colour emoji font for an emoji in a text: it is left out");
   return emojiFont_;
 }
 
@@ -273,7 +305,18 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
   for (auto& seg : Split(utf8)) {
     SDL_Surface* s = nullptr;
     if (seg.emoji) {
-      if (TTF_Font* ef = EmojiFont()) {
+      // The emoji's own picture (the same art as the tiles), 136 x 128 like the
+      // font's glyphs; the colour emoji font only when there is none.
+      if (SDL_Surface* pic = EmojiPicture(seg.utf8)) {
+        const int w = int(std::lround(px * 1.0625));
+        s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), px, 32, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+          SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+          SDL_Rect dst{(w - px) / 2, 0, px, px};
+          SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_NONE);
+          SDL_BlitScaled(pic, nullptr, s, &dst);
+        }
+      } else if (TTF_Font* ef = EmojiFont()) {
         SDL_Surface* big = TTF_RenderUTF8_Blended(ef, seg.utf8.c_str(), {255, 255, 255, 255});
         if (big) {
           int h = px, w = int(std::lround(px * double(big->w) / std::max(1, big->h)));

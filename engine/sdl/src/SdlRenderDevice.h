@@ -59,6 +59,9 @@ class SdlRenderDevice : public RenderDevice {
   TextureInfo FileTexture(const std::string& file);
   TTF_Font* Font(const std::string& path, int px);
   TTF_Font* EmojiFont();
+  // The EmojisNew picture of an emoji's characters (by the emoji catalogue);
+  // null when there is none. Kept for the device's life.
+  SDL_Surface* EmojiPicture(const std::string& chars);
   int PixelSize(int canvasSize) const;
   static std::vector<Segment> Split(const std::string& utf8);
   SDL_Surface* RenderRun(const TextStyle& style, const std::string& utf8, int px);
@@ -83,6 +86,9 @@ class SdlRenderDevice : public RenderDevice {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiTried_ = false;
+  bool emojiNamesRead_ = false;
+  std::unordered_map<std::string, std::string> emojiNames_;  // characters -> picture name
+  std::unordered_map<std::string, SDL_Surface*> emojiPictures_;
   TextureCache textCache_{kTextCacheBytes};
   // Software rendering only: colour-modulated copies cost several times a plain
   // one there, so a tint that holds from frame to frame is baked into a copy.
