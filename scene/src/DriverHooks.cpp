@@ -15,6 +15,8 @@
 #include "rewards/Wheel.h"
 #include "services/BackendManager.h"
 #include "services/LeaderboardManager.h"
+#include "screens/AchievementScreen.h"
+#include "screens/LeaderboardScreen.h"
 #include "shell/MenuManager.h"
 
 namespace {
@@ -80,6 +82,16 @@ nlohmann::json WheelFields() {
   const bool canSpin = w->spinbutton && w->spinbutton->node()->activeInHierarchy() && w->spinbutton->IsInteractable();
   return {{"atRest", w->spinWheel}, {"canSpin", canSpin}};
 }
+
+// The glue's state, and what its two screens show while they are open.
+nlohmann::json GameServicesFields() {
+  nlohmann::json j = LeaderboardManager::Get().Report();
+  LeaderboardScreen* lb = LeaderboardScreen::instance;
+  j["leaderboardScreen"] = lb && lb->node()->activeInHierarchy() ? lb->Report() : nlohmann::json();
+  AchievementScreen* as = AchievementScreen::instance;
+  j["achievementScreen"] = as && as->node()->activeInHierarchy() ? as->Report() : nlohmann::json();
+  return j;
+}
 }  // namespace
 
 nlohmann::json GameStateReport(qe::Scene& scene) {
@@ -103,7 +115,7 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
           {"wheel", WheelFields()},
           {"backStack", mm ? int(mm->stackbuttons.size()) : 0},
           {"backend", BackendManager::Get().Report()},
-          {"gameServices", LeaderboardManager::Get().Report()},
+          {"gameServices", GameServicesFields()},
           {"multiplayer", mp::MultiplayerReport()},
           {"panels", panels}};
 }

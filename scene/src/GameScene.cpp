@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "progress/Global.h"
 #include "puzzle/FallingAnimation.h"
+#include "multiplayer/MultiplayerGameManager.h"
 #include "puzzle/GameMnager.h"
 #include "scene/UiFactory.h"
 #include "services/BackendManager.h"
@@ -168,6 +169,8 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   CropBackgrounds(canvas);
   WireMenuManager(mm, gm);
   BuildMultiplayer(scene, canvas, resources, mm, gm);
+  BuildGameServicesScreens(canvas, MultiplayerGameManager::Instance ? MultiplayerGameManager::Instance->mysprites
+                                                                    : std::vector<std::string>{});
   // The game services sign in when their object wakes, once the screens they open exist.
   canvas->AddChild("LeaderboardManager")->AddComponent<GameServicesPump>();
   controller->SetActive(true);

@@ -2,6 +2,9 @@
 // The builders of the screens that GameScene puts together. Each returns the
 // panel it built (inactive), or null while that screen is not built yet, in
 // which case GameScene uses its stand-in.
+#include <string>
+#include <vector>
+
 class GameMnager;
 class MenuManager;
 namespace qe {
@@ -30,3 +33,6 @@ qe::Node* BuildWheel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& re
 // wired to the main menu's button and to puzzle play.
 void BuildMultiplayer(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources, MenuManager* mm,
                       GameMnager* gm);
+// The game services' leaderboard and achievement screens, opened through
+// LeaderboardManager; `avatars` are the guests' avatar pictures by number.
+void BuildGameServicesScreens(qe::Node* canvas, const std::vector<std::string>& avatars);

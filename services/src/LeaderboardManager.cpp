@@ -225,6 +225,15 @@ void LeaderboardManager::ShowAchievement() {
   SignIn();
 }
 
+void LeaderboardManager::RefreshAchievements(std::function<void()> done) {
+  GameServicesClient::Get().LoadAchievements([this, done](bool loaded, std::vector<GameServicesClient::Achievement> all) {
+    if (!loaded || all.empty()) return;
+    achievementsIDS.clear();
+    for (auto& a : all) achievementsIDS.push_back({a.id, a.completed});
+    if (done) done();
+  });
+}
+
 nlohmann::json LeaderboardManager::Report() const {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& a : achievementsIDS) list.push_back({{"id", a.id}, {"completed", a.completed}});

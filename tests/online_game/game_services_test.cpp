@@ -271,3 +271,56 @@ TEST_P(GameServicesGame, AGuestWhoLogsInLaterKeepsTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two screens the statistics screen opens, as the driver reports them.
+TEST_P(GameServicesGame, TheLeaderboardAndAchievementScreensShowTheServersBoards) {
+  Device d = NewDevice();
+  json players = json::array();
+  for (int i = 0; i < 40; ++i) players.push_back({{"name", "P" + std::to_string(i)}, {"avatar", i % 18}, {"score", 400 - i * 10}});
+  ASSERT_EQ(server->http().post("/admin/gs/players", {{"board", kSolo}, {"players", players}}).status, 200);
+  Record(d, kSolo, 205);  // between P19 (210) and P20 (200): rank 21
+  Unlocked(d, kLevel10);
+  auto g = Start(d, Returning({{"SoloGamePlay_Level_Completed", 205}}));
+  AwaitLoaded(*g);
+  g->Do("set network on");
+  g->Do("click multiplayerStatsButton");
+  g->Do("wait 0.5");
+  g->Do("click leaderboardButton");
+  std::string why;
+  ASSERT_TRUE(g->Await("gameServices.leaderboardScreen.status", "==", "shown", 10, &why)) << why << "\n" << g->log();
+  json lb = g->State()["gameServices"]["leaderboardScreen"];
+  EXPECT_EQ(lb["board"], kSolo);
+  ASSERT_EQ(lb["rows"].size(), 25u);
+  EXPECT_EQ(lb["rows"][0], json({{"rank", 1}, {"name", "P0"}, {"score", 400}, {"me", false}}));
+  EXPECT_EQ(lb["rows"][20], json({{"rank", 21}, {"name", ""}, {"score", 205}, {"me", true}}));
+  EXPECT_EQ(lb["me"], json({{"rank", 21}, {"score", 205}}));
+
+  g->Do("click aroundView");
+  ASSERT_TRUE(g->Await("gameServices.leaderboardScreen.view", "==", "around", 5, &why)) << why;
+  ASSERT_TRUE(g->Await("gameServices.leaderboardScreen.status", "==", "shown", 10, &why)) << why;
+  lb = g->State()["gameServices"]["leaderboardScreen"];
+  ASSERT_EQ(lb["rows"].size(), 25u);
+  EXPECT_TRUE(lb["rows"][12]["me"].get<bool>()) << lb;
+  g->Do("click friendsView");
+  ASSERT_TRUE(g->Await("gameServices.leaderboardScreen.status", "==", "shown", 10, &why)) << why;
+  EXPECT_EQ(g->State()["gameServices"]["leaderboardScreen"]["rows"].size(), 1u) << "a guest has no friends";
+  EXPECT_EQ(g->Query("node statusText")["text"], "Log in with the social network to see how your friends are doing.");
+  g->Do("click winsTab");
+  ASSERT_TRUE(g->Await("gameServices.leaderboardScreen.board", "==", kWins, 5, &why)) << why;
+  g->Do("key back");
+  g->Do("wait 0.2");
+  EXPECT_TRUE(g->State()["gameServices"]["leaderboardScreen"].is_null()) << "the back key closes it";
+
+  g->Do("click achievementsButton");
+  g->Do("wait 0.5");
+  json as = g->State()["gameServices"]["achievementScreen"];
+  ASSERT_FALSE(as.is_null()) << g->log();
+  EXPECT_EQ(as["summary"], "1 of 10 earned");
+  ASSERT_EQ(as["achievements"].size(), 10u);
+  EXPECT_EQ(as["achievements"][0], json({{"id", kLevel10}, {"title", "First Steps"}, {"earned", true}}));
+  EXPECT_FALSE(as["achievements"][1]["earned"].get<bool>());
+}
+
+}  // namespace

@@ -76,6 +76,9 @@ class LeaderboardManager {
   // Open the screens when signed in; otherwise start a sign-in.
   void ShowLeaderboard();
   void ShowAchievement();
+  // Loads the achievements again (for their screen); `done` runs after a
+  // successful load has been stored.
+  void RefreshAchievements(std::function<void()> done);
 
   // The queued ids, oldest first.
   static std::vector<std::string> QueuedAchievements();
