@@ -33,6 +33,7 @@
 #include "services/WebSocketRoomTransport.h"
 #include "services/GameConfig.h"
 #include "services/GameServicesClient.h"
+#include "services/SocialClient.h"
 #include "services/SocialToken.h"
 
 namespace {
@@ -74,7 +75,11 @@ void ConfigureOnline(const Options& o, qe::Scene& scene, const std::filesystem::
   BackendManager& backend = BackendManager::Get();
   backend.hooks.now = [&scene] { return scene.clock().realtimeSinceStartup(); };
   backend.Configure(offline ? "" : url, config.String("services.backend.titleId"), scene.Poster());
-  if (!offline) backend.SetSocialToken(SocialToken::Load(dataDir).accessToken);
+  SocialClient& social = SocialClient::Get();
+  social.openBrowser = [](const std::string& link) { return qe::Platform::Get().OpenURL(link); };
+  social.Configure(offline ? "" : url, config.String("services.social.appId", "000000000000000"), dataDir,
+                   scene.Poster());
+  if (!offline) backend.SetSocialToken(social.AccessToken().accessToken);
   if (!offline && !url.empty()) {
     // The room service sits beside the backend; its token is the backend session
     // or a guest session from the device sign-in.

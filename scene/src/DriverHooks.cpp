@@ -3,6 +3,7 @@
 #include "MenuDriver.h"
 #include "MultiplayerReport.h"
 #include "PopupsReport.h"
+#include "ScreenBuilders.h"
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -18,6 +19,7 @@
 #include "screens/AchievementScreen.h"
 #include "screens/LeaderboardScreen.h"
 #include "shell/MenuManager.h"
+#include "shell/PopupScript.h"
 
 namespace {
 
@@ -94,6 +96,16 @@ nlohmann::json GameServicesFields() {
 }
 }  // namespace
 
+// The short messages showing now (PopupScript toasts), oldest first.
+static nlohmann::json Toasts(qe::Scene& scene) {
+  nlohmann::json out = nlohmann::json::array();
+  if (qe::Node* container = scene.Find(PopupScript::kContainer, true))
+    for (const auto& t : container->children())
+      if (auto* toast = t->GetComponent<PopupScript>(); toast && t->activeInHierarchy() && toast->popupText)
+        out.push_back(toast->popupText->text);
+  return out;
+}
+
 nlohmann::json GameStateReport(qe::Scene& scene) {
   MenuManager* mm = MenuManager::instance;
   nlohmann::json panels = nlohmann::json::array();
@@ -117,6 +129,8 @@ nlohmann::json GameStateReport(qe::Scene& scene) {
           {"backend", BackendManager::Get().Report()},
           {"gameServices", GameServicesFields()},
           {"multiplayer", mp::MultiplayerReport()},
+          {"social", SocialReport()},
+          {"toasts", Toasts(scene)},
           {"panels", panels}};
 }
 

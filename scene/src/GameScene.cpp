@@ -171,6 +171,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   BuildMultiplayer(scene, canvas, resources, mm, gm);
   BuildGameServicesScreens(canvas, MultiplayerGameManager::Instance ? MultiplayerGameManager::Instance->mysprites
                                                                     : std::vector<std::string>{});
+  BuildSocial(scene, canvas, resources);
   // The game services sign in when their object wakes, once the screens they open exist.
   canvas->AddChild("LeaderboardManager")->AddComponent<GameServicesPump>();
   controller->SetActive(true);

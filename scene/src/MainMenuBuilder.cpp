@@ -86,7 +86,7 @@ void AddButtonRow(MainMenu* mm, qe::Node* menu) {
   row->AddComponent<qe::HorizontalLayoutGroup>()->spacing = 20;
   mm->buttonBaseRect = row;
   mm->SocialLoginObject = RowButton(row, "loginButton", "Art/UI/button_blue", "EmojisNew/bust_in_silhouette", "Login");
-  ComingSoon(mm->SocialLoginObject->GetComponent<qe::Button>(), "Login with friends");
+  // The social scene builder wires the login (SocialManager).
   mm->SocialInviteObject = RowButton(row, "inviteButton", "Art/UI/button_blue", "EmojisNew/busts_in_silhouette", "Invite");
   mm->shareObject = RowButton(row, "shareButton", "Art/UI/button_purple", "EmojisNew/link", "Share");
   ComingSoon(mm->shareObject->GetComponent<qe::Button>(), "Sharing");

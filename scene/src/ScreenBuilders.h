@@ -2,6 +2,8 @@
 // The builders of the screens that GameScene puts together. Each returns the
 // panel it built (inactive), or null while that screen is not built yet, in
 // which case GameScene uses its stand-in.
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ qe::Node* BuildSharePanel(qe::Scene& scene, qe::Node* canvas, const qe::Resource
 qe::Node* BuildAds(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
 // The prize wheel popup and the spin buttons that open it.
 qe::Node* BuildWheel(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The social network: invite window, browser-login wait, loading overlay, photo
+// post panel, and the buttons that reach them; after the multiplayer screens.
+void BuildSocial(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources);
+// The driver's `social` report: the client, the invite window and the photo panel.
+nlohmann::json SocialReport();
 // The Global Challenge: room client, launcher, match controller and their screens,
 // wired to the main menu's button and to puzzle play.
 void BuildMultiplayer(qe::Scene& scene, qe::Node* canvas, const qe::Resources& resources, MenuManager* mm,

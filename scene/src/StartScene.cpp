@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "scene/UiFactory.h"
 #include "services/BackendManager.h"
+#include "services/SocialManager.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ qe::Node* BuildWaitingScreen(qe::Scene& scene) {
 
 void BuildStartScene(qe::Scene& scene, const qe::Resources&, std::function<void()> loadGameScene) {
   BackendManager& backend = BackendManager::Get();
-  const bool signIn = !backend.socialToken().empty();
+  const bool signIn = SocialClient::Get().IsLoggedIn();
   qe::Node* waiting = signIn ? BuildWaitingScreen(scene) : nullptr;
   auto loaded = std::make_shared<bool>(false);
   backend.hooks.connectingDone = [&scene, waiting, loaded, loadGameScene = std::move(loadGameScene)] {
@@ -36,8 +37,8 @@ void BuildStartScene(qe::Scene& scene, const qe::Resources&, std::function<void(
     if (waiting) scene.Destroy(waiting);
     loadGameScene();
   };
-  if (signIn)
-    backend.LoginWithSocial(backend.socialToken());
-  else
-    backend.ConnectingDone();  // nobody to sign in: the game at once
+  // The connector sends the app event; with a logged-in user it signs in to
+  // the backend (whose merge and coin sync run before the game scene) and asks
+  // for the profile and the friend lists; with nobody, the game at once.
+  SocialConnect::Get().Start();
 }

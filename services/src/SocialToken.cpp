@@ -19,12 +19,15 @@ SocialToken SocialToken::Load(const std::filesystem::path& dataDir) {
   }
   t.accessToken = j["accessToken"];
   if (j.contains("userId") && j["userId"].is_string()) t.userId = j["userId"];
+  if (j.contains("permissions") && j["permissions"].is_array())
+    for (const auto& p : j["permissions"])
+      if (p.is_string()) t.permissions.push_back(p);
   return t;
 }
 
 bool SocialToken::Save(const std::filesystem::path& dataDir) const {
   std::filesystem::path file = dataDir / kFileName, tmp = dataDir / (std::string(kFileName) + ".tmp");
-  std::string text = nlohmann::json{{"accessToken", accessToken}, {"userId", userId}}.dump() + "\n";
+  std::string text = nlohmann::json{{"accessToken", accessToken}, {"userId", userId}, {"permissions", permissions}}.dump() + "\n";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);

@@ -14,6 +14,7 @@
 #include "engine/net/Net.h"
 #include "progress/Global.h"
 #include "scene/StartScene.h"
+#include "services/SocialClient.h"
 #include "services/BackendManager.h"
 
 namespace {
@@ -49,6 +50,7 @@ struct StartScene : ::testing::Test {
   void SetUp() override {
     Global::ResetForTests();
     BackendManager::Get().Reset();
+    SocialClient::Get().Reset();
   }
   void TearDown() override {
     qe::net::Shutdown();
@@ -64,6 +66,8 @@ struct StartScene : ::testing::Test {
     b.hooks.now = [&scene] { return scene.clock().realtimeSinceStartup(); };
     b.Configure(url, "quibbly-local", scene.Poster());
     b.SetSocialToken(token);
+    SocialClient::Get().Reset();
+    SocialClient::Get().UseToken({token, "", {}});
     bool loaded = false;
     BuildStartScene(scene, resources, [&] { loaded = true; });
     for (int frame = 0; frame <= maxFrames; ++frame) {

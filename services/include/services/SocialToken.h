@@ -4,12 +4,14 @@
 // in, so the game has no backend account and plays on its local progress.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SocialToken {
   static constexpr const char* kFileName = "social.json";
 
   std::string accessToken;
   std::string userId;
+  std::vector<std::string> permissions;  // granted with the token
 
   // The stored token, or an empty one (missing or broken file, logged).
   static SocialToken Load(const std::filesystem::path& dataDir);

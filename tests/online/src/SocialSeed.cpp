@@ -80,6 +80,11 @@ std::map<std::string, std::string> SocialSeed::query(const std::string& url) {
 
 std::string SocialSeed::consent(const std::string& authorizeUrl, const std::string& id, bool allow,
                                 const std::string& password) {
+  return consentAs(authorizeUrl, "u" + id, password, allow);
+}
+
+std::string SocialSeed::consentAs(const std::string& authorizeUrl, const std::string& username,
+                                  const std::string& password, bool allow) {
   const size_t path = authorizeUrl.find("/social/oauth/authorize");
   if (path == std::string::npos) throw std::runtime_error("not an authorize URL: " + authorizeUrl);
   const HttpResult page = http_.get(authorizeUrl.substr(path));
@@ -87,7 +92,7 @@ std::string SocialSeed::consent(const std::string& authorizeUrl, const std::stri
   std::string form;
   auto add = [&](const std::string& k, const std::string& v) { form += (form.empty() ? "" : "&") + encode(k) + "=" + encode(v); };
   for (const auto& [k, v] : query(authorizeUrl)) add(k, v);
-  add("username", "u" + id);
+  add("username", username);
   add("password", password);
   add("action", allow ? "allow" : "deny");
   const HttpResult r = http_.request("POST", "/social/oauth/authorize", form,

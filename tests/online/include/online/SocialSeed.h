@@ -32,6 +32,8 @@ class SocialSeed {
   // `id` (allow or cancel), and returns where the browser is sent next.
   std::string consent(const std::string& authorizeUrl, const std::string& id, bool allow = true,
                       const std::string& password = kPassword);
+  std::string consentAs(const std::string& authorizeUrl, const std::string& username, const std::string& password,
+                        bool allow = true);
   // GET of a loopback URL (the app's redirect listener), as the browser does.
   static HttpResult follow(const std::string& url);
 

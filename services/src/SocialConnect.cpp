@@ -1,0 +1,86 @@
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/ui/Button.h"
+#include "services/BackendManager.h"
+#include "services/InviteFriends.h"
+#include "services/SocialManager.h"
+
+using nlohmann::json;
+
+SocialConnect* SocialConnect::instance = nullptr;
+std::vector<json> GameStateManager::InvitableFriends;
+std::map<std::string, std::string> GameStateManager::FriendImages;
+
+SocialConnect& SocialConnect::Get() {
+  static SocialConnect connector;
+  instance = &connector;
+  return connector;
+}
+
+void SocialConnect::Start() {
+  loading = true;
+  Init();
+}
+
+void SocialConnect::Init() {
+  if (!SocialClient::Get().IsInitialized()) SocialClient::Get().Init([this] { InitCallback(); });
+}
+
+void SocialConnect::InitAgain() {
+  InitCallback();
+  SocialClient::Get().Init([] {});
+}
+
+void SocialConnect::InitCallback() {
+  SocialClient::Get().ActivateApp();
+  if (!SocialClient::Get().IsLoggedIn()) {
+    BackendManager::Get().ConnectingDone();
+    return;
+  }
+  OnLoginComplete();
+}
+
+void SocialConnect::OnLoginComplete() {
+  SocialManager* sm = SocialManager::instance;
+  if (sm && sm->LoginButton) sm->LoginButton->interactable = true;
+  SocialClient& client = SocialClient::Get();
+  if (!client.IsLoggedIn()) {
+    // Shown once; the player may log in later from the menu.
+    if (!failurePopupShown && SocialManager::hooks.genericPopup) {
+      failurePopupShown = true;
+      SocialManager::hooks.genericPopup(" Network Failure",
+                                        "Unable to connect to the network. Please check your network settings and "
+                                        "login credentials and try again.");
+    }
+    return;
+  }
+  // In the game scene the overlay shows until the backend has settled the
+  // coins (or given up): the scene-loading screen is not used there, since no
+  // scene load would ever end it.
+  if (sm && sm->LoadingText) sm->LoadingText->SetActive(true);
+  if (sm) sm->ShowLoading();
+  BackendManager& backend = BackendManager::Get();
+  backend.SetSocialToken(client.AccessToken().accessToken);
+  backend.LoginWithSocial(client.AccessToken().accessToken);
+  auto log = [](const char* what) {
+    return [what](const std::string& e, const json& r) {
+      if (!e.empty()) return qe::LogWarning(std::string("social: ") + what + ": " + e);
+      qe::LogInfo(std::string("social: ") + what + " " + r.dump().substr(0, 300));
+    };
+  };
+  client.Graph("/me?fields=id,first_name,picture.width(120).height(120)", "GET", json::object(),
+               log("profile"));
+  client.Graph("/me/friends?fields=id,first_name,picture.width(128).height(128)&limit=100", "GET", json::object(),
+               log("friends"));
+  // The invitable list fills the invite window's cache (a new login replaces it).
+  client.Graph("/me/invitable_friends?fields=id,first_name,picture.width(128).height(128)&limit=100", "GET",
+               json::object(), [log](const std::string& e, const json& r) {
+                 log("invitable friends")(e, r);
+                 if (!e.empty() || !r.is_object() || !r.contains("data") || !r["data"].is_array()) return;
+                 GameStateManager::InvitableFriends.clear();
+                 for (const json& f : r["data"])
+                   if (f.is_object() && f.contains("id") && f["id"].is_string())
+                     GameStateManager::InvitableFriends.push_back(f);
+                 if (InviteFriends::instance) InviteFriends::instance->Clear();
+               });
+}

@@ -1,0 +1,293 @@
+// The social login, friends, invites and photo posts as whole games against a
+// real server: the game opens the network's authorize page (the driver shows
+// its address), the test posts the consent form as the player's browser would
+// and follows the redirect to the game's loopback listener, and the game's
+// state, stored settings and the server's records are compared afterwards.
+// Every case runs on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+
+#include "GameProcess.h"
+#include "online/BackendSeed.h"
+#include "online/PostgresProcess.h"
+#include "online/ServerProcess.h"
+#include "online/SocialSeed.h"
+#include "online/TempDir.h"
+
+using nlohmann::json;
+
+namespace {
+
+json QuietPrefs(json more = json::object()) {
+  json p = {{"dateTime", "662380416000000000"}, {"TotalSpinsLeft", 1}, {"Level", 20}};
+  p.merge_patch(more);
+  return p;
+}
+
+struct SocialGame : ::testing::TestWithParam<std::string> {
+  std::unique_ptr<qtest::PostgresProcess> pg;
+  std::unique_ptr<qtest::ServerProcess> server;
+  qtest::TempDir games{"quibbly-social-game"};
+
+  void SetUp() override {
+    qtest::ServerProcess::Options o;
+    if (GetParam() == "postgresql") {
+      if (!qtest::PostgresProcess::installed()) GTEST_SKIP() << "PostgreSQL is not installed";
+      pg = std::make_unique<qtest::PostgresProcess>();
+      o.db = pg->createDatabase("quibbly");
+    }
+    server = std::make_unique<qtest::ServerProcess>(o);
+  }
+  qtest::SocialSeed social() { return qtest::SocialSeed(server->http()); }
+  qtest::BackendSeed backend() { return qtest::BackendSeed(server->http()); }
+
+  GameProcess::Options Game(const std::string& name, json prefs = QuietPrefs()) {
+    GameProcess::Options o;
+    o.dataDir = games.file(name);
+    o.server = server->url();
+    o.prefs = std::move(prefs);
+    return o;
+  }
+
+  // Ann (42) with three friends who never played (Bob 43, Cid 44, Dan 45) and
+  // one who does (Eve 46), and a stranger (Fay 47).
+  void SeedPeople() {
+    auto s = social();
+    s.user("42", "Ann", "Ann");
+    for (auto [id, name] : {std::pair{"43", "Bob"}, {"44", "Cid"}, {"45", "Dan"}, {"46", "Eve"}, {"47", "Fay"}})
+      s.user(id, name);
+    for (const char* f : {"43", "44", "45", "46"}) s.friends("42", f);
+    s.token("46", "public_profile");
+  }
+
+  // The player's side of a login the game started: consent in the "browser"
+  // and the redirect back to the game. Returns the page the game answered.
+  std::string CompleteLogin(GameProcess& game, const std::string& id, bool allow = true) {
+    std::string why;
+    EXPECT_TRUE(game.Await("social.loginPending", "==", "true", 10, &why)) << why;
+    const std::string url = game.State()["social"]["authorizeUrl"];
+    EXPECT_EQ(url.rfind(server->url() + "/social/oauth/authorize?", 0), 0u) << url;
+    const auto q = qtest::SocialSeed::query(url);
+    EXPECT_EQ(q.at("code_challenge_method"), "S256");
+    EXPECT_EQ(q.at("redirect_uri").rfind("http://127.0.0.1:", 0), 0u);
+    const std::string back = social().consent(url, id, allow);
+    const qtest::HttpResult page = qtest::SocialSeed::follow(back);
+    EXPECT_EQ(page.status, 200);
+    return page.body;
+  }
+
+  json Sent(const std::string& id) { return social().admin("/admin/social/apprequests?userId=" + id)["sent"]; }
+  json Photos(const std::string& id) { return social().admin("/admin/social/photos?userId=" + id)["photos"]; }
+  json Tokens(const std::string& id) { return social().admin("/admin/social/tokens?userId=" + id)["tokens"]; }
+
+  // The app analytics events of a game's data folder with that name and parameter.
+  static int Events(const std::string& dataDir, const std::string& name, const std::string& param) {
+    int n = 0;
+    std::ifstream in(dataDir + "/analytics/app_analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const json e = json::parse(line, nullptr, false);
+      if (e.is_object() && e.value("event", "") == name && e.value("param", "") == param) ++n;
+    }
+    return n;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SocialGame, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+// Without a login the game plays at once and asks the network for nothing but
+// the app event; the backend never hears of it.
+TEST_P(SocialGame, FirstStartWithoutALoginSendsOnlyTheAppEvent) {
+  SeedPeople();
+  GameProcess game(Game("guest"));
+  std::string why;
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+  game.Do("wait 1");
+  const json state = game.State();
+  EXPECT_FALSE(state["social"]["loggedIn"]);
+  EXPECT_FALSE(state["backend"]["signedIn"]);
+  const json events = social().admin("/admin/social/events")["events"];
+  ASSERT_EQ(events.size(), 1u) << events;
+  EXPECT_EQ(events[0]["event"], "activate_app");
+  EXPECT_TRUE(events[0]["user"].is_null());
+  EXPECT_EQ(Tokens("42").size(), 0u);
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// The whole story: log in from the menu through the browser, the backend
+// merge, the invite window with pictures, a sent invite, a photo post, a
+// restart that keeps the login, and the logout.
+TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
+  SeedPeople();
+  // Ann already has a backend account with more progress and coins.
+  qtest::Player ann = backend().socialPlayer("42", "Ann");
+  backend().setBalance(ann, 50);
+  backend().seedUserData(ann, {{"Levels", json{{"levels", {40, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}}.dump()}});
+  social().user("42", "Ann", "Ann");  // the password the test's browser knows
+  const std::string dir = games.file("ann");
+  std::string why;
+  {
+    GameProcess game(Game("ann", QuietPrefs({{"Coins", 30}})));
+    ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+    game.Do("wait 1");  // the menu's buttons take clicks once it has come in
+    game.Do("click loginButton");
+    ASSERT_TRUE(game.Await("panels", "!=", "[]", 5, &why)) << why;
+    EXPECT_NE(game.State()["panels"].dump().find("socialLoginOverlay"), std::string::npos) << game.State()["panels"];
+    const std::string page = CompleteLogin(game, "42");
+    EXPECT_NE(page.find("All done!"), std::string::npos);
+    ASSERT_TRUE(game.Await("social.loggedIn", "==", "true", 10, &why)) << why << game.log();
+    ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
+    ASSERT_TRUE(game.Await("global.coins", "==", "50", 10, &why)) << why;
+    ASSERT_TRUE(game.Await("global.levelNumber.0", "==", "40", 10, &why)) << why;
+    const json prefs = game.Query("prefs");
+    EXPECT_EQ(prefs["Userid"], "FB$42");
+    EXPECT_EQ(prefs["UserName"], "Ann");
+    EXPECT_EQ(game.State()["panels"].dump().find("socialLoginOverlay"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(stat((dir + "/social.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600) << "the token is readable by the player only";
+    EXPECT_EQ(game.Quit(), 0);
+  }
+  GameProcess game(Game("ann", json()));  // a restart keeps the login
+  ASSERT_TRUE(game.Await("social.loggedIn", "==", "true", 10, &why)) << why;
+  ASSERT_TRUE(game.Await("backend.signedIn", "==", "true", 15, &why)) << why;
+  ASSERT_TRUE(game.Await("social.invitableFriends", "==", "3", 10, &why)) << why;
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+  game.Do("wait 1");
+
+  // The invite window: the invitable friends, ticked, with their pictures.
+  game.Do("click loginButton");
+  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(game.Await("social.inviteWindow.rows." + std::to_string(i) + ".picture", "==", "true", 10, &why)) << why;
+  json window = game.State()["social"]["inviteWindow"];
+  EXPECT_TRUE(window["selectAll"]);
+  ASSERT_EQ(window["rows"].size(), 3u);
+  EXPECT_EQ(window["rows"][0]["name"], "Bob");
+  EXPECT_EQ(window["rows"][1]["name"], "Cid");
+  EXPECT_EQ(window["rows"][2]["name"], "Dan");
+  for (const json& r : window["rows"]) EXPECT_TRUE(r["on"]);
+  game.Do("screenshot " + games.file("invite.png"));
+  // Unticking one friend clears select-all and leaves the others ticked.
+  game.Do("click friend1/toggle");
+  window = game.State()["social"]["inviteWindow"];
+  EXPECT_FALSE(window["selectAll"]);
+  EXPECT_TRUE(window["rows"][0]["on"]);
+  EXPECT_FALSE(window["rows"][1]["on"]);
+  EXPECT_TRUE(window["rows"][2]["on"]);
+  game.Do("click sendButton");
+  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "false", 5, &why)) << why;
+  for (int i = 0; i < 50 && Sent("42").empty(); ++i) game.Do("wait 0.1");
+  json sent = Sent("42");
+  ASSERT_EQ(sent.size(), 1u) << sent;
+  EXPECT_EQ(sent[0]["to"], json::array({"43", "45"}));
+  EXPECT_EQ(sent[0]["message"], "Never knew playing with emojis could be so much fun! Try it out");
+  EXPECT_EQ(sent[0]["title"], "Play Quibbly with me!");
+  EXPECT_EQ(sent[0]["data"], "");
+  ASSERT_TRUE(game.Await("toasts.0", "!=", "null", 5, &why)) << why;
+  EXPECT_EQ(game.State()["toasts"], json::array({"Request Sent"}));
+  game.Do("wait 3.2");
+  EXPECT_EQ(game.State()["toasts"], json::array()) << "the toast shows for 3 seconds";
+  const json bobsInbox = social().admin("/admin/social/apprequests?userId=43")["received"];
+  ASSERT_EQ(bobsInbox.size(), 1u);
+  EXPECT_EQ(bobsInbox[0]["from"]["id"], "42");
+
+  // A photo from the result screen: the post asks for publish_actions once.
+  ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
+  ASSERT_TRUE(game.Await("gameState", "==", "2", 10, &why)) << why;
+  game.Do("wait 2");
+  game.Do("click socialPostButton");
+  CompleteLogin(game, "42");
+  ASSERT_TRUE(game.Await("social.sharePanel", "==", "true", 10, &why)) << why;
+  EXPECT_NE(game.State()["social"]["permissions"].dump().find("publish_actions"), std::string::npos);
+  EXPECT_TRUE(game.State()["game"]["isPaused"]);
+  game.Do("click shareMessage");
+  game.Do("type Look at my level!");
+  game.Do("click postButton");
+  ASSERT_TRUE(game.Await("social.sharePanel", "==", "false", 5, &why)) << why;
+  for (int i = 0; i < 50 && Photos("42").empty(); ++i) game.Do("wait 0.1");
+  json photos = Photos("42");
+  ASSERT_EQ(photos.size(), 1u);
+  EXPECT_EQ(photos[0]["message"], "Look at my level!");
+  EXPECT_TRUE(photos[0]["validPng"]);
+  EXPECT_EQ(photos[0]["width"], 720);
+  EXPECT_EQ(photos[0]["height"], 1280);
+  // A second post: the permission is kept, so nothing is asked again.
+  game.Do("click socialPostButton");
+  EXPECT_FALSE(game.State()["social"]["loginPending"]);
+  ASSERT_TRUE(game.Await("social.sharePanel", "==", "true", 5, &why)) << why;
+  EXPECT_EQ(game.State()["social"]["captures"], 2);
+  EXPECT_EQ(Tokens("42").size(), 3u) << "the seeding's token, the login's, and one for publish_actions";
+  game.Do("click sharePanel/closeButton");
+
+  // Logout: the three keys go, the token and the backend session end, and a
+  // later coin change stays local.
+  game.Do("click homeButton");
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+  game.Do("wait 1");
+  game.Do("click loginButton");
+  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
+  game.Do("click logoutButton");
+  ASSERT_TRUE(game.Await("social.loggedIn", "==", "false", 5, &why)) << why;
+  EXPECT_FALSE(game.State()["backend"]["signedIn"]);
+  const json prefs = game.Query("prefs");
+  for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
+  for (int i = 0; i < 50 && !Tokens("42").back()["revoked"].get<bool>(); ++i) game.Do("wait 0.1");
+  EXPECT_TRUE(Tokens("42").back()["revoked"]);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/social.json"));
+  const size_t ledgerRows = backend().ledger(ann)["ledger"].size();
+  const int coins = game.State()["global"]["coins"];
+  ASSERT_TRUE(game.PlayStageLevel(0, &why)) << why;
+  ASSERT_TRUE(game.Await("global.coins", ">", std::to_string(coins), 15, &why)) << why;
+  game.Do("wait 1");
+  EXPECT_EQ(backend().ledger(ann)["ledger"].size(), ledgerRows) << "no backend call after the logout";
+  EXPECT_EQ(game.Quit(), 0);
+  EXPECT_EQ(Events(dir, "Social", "Facebook_Login_Click"), 1);
+  EXPECT_EQ(Events(dir, "Social", "Invite_friends"), 1);
+  EXPECT_EQ(Events(dir, "Social", "AskFriend"), 2) << "one per capture asked for";
+}
+
+// A cancelled login stores nothing, and every box cleared sends an invite to
+// nobody.
+TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
+  SeedPeople();
+  GameProcess game(Game("cancel"));
+  std::string why;
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+  game.Do("wait 1");
+  game.Do("click loginButton");
+  CompleteLogin(game, "42", false);
+  ASSERT_TRUE(game.Await("social.loginPending", "==", "false", 5, &why)) << why;
+  EXPECT_FALSE(game.State()["social"]["loggedIn"]);
+  EXPECT_FALSE(game.Query("prefs").contains("Userid"));
+  EXPECT_EQ(game.State()["panels"].dump().find("socialLoginOverlay"), std::string::npos);
+  // The wait's Cancel ends a login the player gave up on.
+  game.Do("click loginButton");
+  ASSERT_TRUE(game.Await("social.loginPending", "==", "true", 5, &why)) << why;
+  game.Do("click cancelLoginButton");
+  ASSERT_TRUE(game.Await("social.loginPending", "==", "false", 5, &why)) << why;
+
+  game.Do("click loginButton");
+  CompleteLogin(game, "42");
+  ASSERT_TRUE(game.Await("social.invitableFriends", "==", "3", 10, &why)) << why;
+  // The loading overlay stays until the backend has settled the coins.
+  EXPECT_NE(game.State()["panels"].dump().find("socialLoading"), std::string::npos) << game.State()["panels"];
+  ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
+  game.Do("wait 0.2");
+  EXPECT_EQ(game.State()["panels"].dump().find("socialLoading"), std::string::npos);
+  game.Do("click loginButton");
+  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
+  game.Do("click selectAllToggle");
+  for (const json& r : game.State()["social"]["inviteWindow"]["rows"]) EXPECT_FALSE(r["on"]);
+  game.Do("click sendButton");
+  for (int i = 0; i < 50 && Sent("42").empty(); ++i) game.Do("wait 0.1");
+  const json sent = Sent("42");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["to"], json::array());
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+}  // namespace
