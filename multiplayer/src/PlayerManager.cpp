@@ -10,6 +10,7 @@
 #include "multiplayer/Launcher.h"
 #include "multiplayer/MatchRules.h"
 #include "multiplayer/MultiplayerGameManager.h"
+#include "services/SocialClient.h"
 #include "multiplayer/PlayerUi.h"
 #include "services/RoomClient.h"
 
@@ -28,6 +29,7 @@ std::string Avatar(const std::string& number) {
 }  // namespace
 
 void PlayerManager::Awake() {
+  alive_ = std::make_shared<bool>(true);
   level = 0;
   createdAt = scene()->clock().time();
   if (amIDummy) return;
@@ -42,6 +44,7 @@ void PlayerManager::Awake() {
 void PlayerManager::OnEnable() { setGameUi = true; }
 
 void PlayerManager::OnDestroy() {
+  if (alive_) *alive_ = false;
   if (LocalPlayerInstance == this) LocalPlayerInstance = nullptr;
   auto watchers = watchers_;
   for (PlayerUi* ui : watchers) ui->TargetGone();
@@ -88,22 +91,35 @@ void PlayerManager::LoadPicture(bool announceAvatar) {
   std::string kind = myimage.substr(0, dollar);
   std::string rest = dollar == std::string::npos ? "" : myimage.substr(dollar + 1);
   if (kind == "FB") {
-    Callpicture(rest);
-    Invoke("CheckImageisThere", 10, [this] { CheckImageisThere(); });
+    pictureTries_ = 0;
+    CheckImageisThere();
   } else if (kind == "ING") {
     ProfilePicture = Avatar(rest);
     if (announceAvatar) RaiseImageLoaded();
   }
 }
 
+// Asks again 10 s later while no picture has come, three tries in all.
 void PlayerManager::CheckImageisThere() {
-  if (!ProfilePicture.empty()) return;
+  if (!ProfilePicture.empty() || pictureTries_ >= kPictureTries) return;
+  ++pictureTries_;
   size_t dollar = myimage.find('$');
   Callpicture(dollar == std::string::npos ? myimage : myimage.substr(dollar + 1));
   Invoke("CheckImageisThere", 10, [this] { CheckImageisThere(); });
 }
 
-void PlayerManager::Callpicture(const std::string& userid) { qe::LogInfo("player: picture wanted for " + userid); }
+void PlayerManager::Callpicture(const std::string& userid) {
+  SocialClient& social = SocialClient::Get();
+  const std::string url = social.PictureUrl(userid, 128);
+  if (url.empty()) return;
+  social.Download(url, [this, alive = alive_, userid](const std::string& png) {
+    if (!alive || !*alive || png.empty() || !ProfilePicture.empty()) return;
+    const std::string file = SocialClient::SavePicture(userid, png);
+    if (file.empty()) return;
+    ProfilePicture = "file:" + file;
+    RaiseImageLoaded();
+  });
+}
 
 void PlayerManager::Update() {
   bool owned = isMine || amIDummy;

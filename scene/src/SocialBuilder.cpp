@@ -23,6 +23,7 @@
 #include "services/InviteFriends.h"
 #include "services/SocialManager.h"
 #include "shell/GenaricPopup.h"
+#include "shell/MenuManager.h"
 #include "shell/LoadingScreen.h"
 #include "shell/PopupEscape.h"
 #include "shell/PopupScript.h"
@@ -217,6 +218,14 @@ void WireButtons(qe::Node* canvas, SocialManager* sm) {
     }
 }
 
+// The puzzle controller, also before its panel has woken for the first time.
+GameMnager* Puzzle() {
+  if (GameMnager::instance) return GameMnager::instance;
+  if (MenuManager::instance && MenuManager::instance->gamePanel)
+    return MenuManager::instance->gamePanel->GetComponent<GameMnager>();
+  return nullptr;
+}
+
 void WireHooks(qe::Node* canvas) {
   SocialManager::Hooks& h = SocialManager::hooks;
   h.playButtonSound = [] {
@@ -232,9 +241,9 @@ void WireHooks(qe::Node* canvas) {
       if (l->progressLabel) l->progressLabel->SetActive(false);
       if (l->_controlPanel) l->_controlPanel->SetActive(true);
     }
-    if (GameMnager::instance) GameMnager::instance->SetMenuImage();
+    if (GameMnager* gm = Puzzle()) gm->SetMenuImage();
   };
-  h.gameType = [] { return GameMnager::instance ? GameMnager::instance->gameType : std::string(); };
+  h.gameType = [] { return Puzzle() ? Puzzle()->gameType : std::string(); };
   h.connectBySocial = [] {
     if (Launcher::instance) Launcher::instance->connectBySocial();
   };
@@ -242,10 +251,10 @@ void WireHooks(qe::Node* canvas) {
     if (Launcher::instance) Launcher::instance->PreloadSpriteAndName();
   };
   h.pauseGame = [] {
-    if (GameMnager::instance) GameMnager::instance->PauseGame();
+    if (GameMnager* gm = Puzzle()) gm->PauseGame();
   };
   h.setPaused = [](bool paused) {
-    if (GameMnager::instance) GameMnager::instance->isPaused = paused;
+    if (GameMnager* gm = Puzzle()) gm->isPaused = paused;
   };
   h.loginChanged = [canvas] { ShowForLogin(canvas); };
 }

@@ -1,7 +1,5 @@
 #include "services/InviteFriends.h"
 
-#include <fstream>
-
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
@@ -23,17 +21,6 @@ std::string PictureUrl(const json& f) {
       f["picture"]["data"].is_object() && f["picture"]["data"].contains("url") && f["picture"]["data"]["url"].is_string())
     return f["picture"]["data"]["url"];
   return "";
-}
-
-// Friend pictures are kept as files for the picture cache's lifetime.
-std::string PictureFile(const std::string& id) {
-  std::error_code ec;
-  auto dir = qe::Platform::Get().dataDir.empty() ? std::filesystem::temp_directory_path(ec) / "quibbly"
-                                                 : qe::Platform::Get().dataDir / "friends";
-  std::filesystem::create_directories(dir, ec);
-  std::string safe;
-  for (char c : id) safe.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return (dir / (safe + ".png")).string();
 }
 
 }  // namespace
@@ -88,8 +75,8 @@ void InviteFriends::BuildRows() {
     SocialClient::Get().Download(url, [id, picture](const std::string& bytes) {
       InviteFriends* self = InviteFriends::instance;
       if (bytes.empty() || !self) return;  // the row stays without a picture
-      const std::string file = PictureFile(id);
-      std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      const std::string file = SocialClient::SavePicture(id, bytes);
+      if (file.empty()) return;
       GameStateManager::FriendImages[id] = file;
       for (qe::Toggle* t : self->toggleList)
         if (t && t->node()->parent() && t->node()->parent()->FindDeep("picture") == picture)

@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
+#include <fstream>
+
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/net/LoopbackListener.h"
 
 using nlohmann::json;
@@ -285,6 +288,29 @@ void SocialClient::Download(const std::string& url, std::function<void(const std
   qe::net::Http::Send(std::move(r), poster_, [done = std::move(done)](qe::net::HttpResponse res) {
     done(res.ok() ? res.body : std::string());
   });
+}
+
+std::string SocialClient::PictureUrl(const std::string& userId, int size) const {
+  if (baseUrl_.empty() || userId.empty() || userId.find_first_not_of("0123456789") != std::string::npos) return "";
+  const std::string s = std::to_string(size);
+  return baseUrl_ + "/social/v1/picture/" + userId + "?width=" + s + "&height=" + s;
+}
+
+std::string SocialClient::SavePicture(const std::string& userId, const std::string& png) {
+  std::error_code ec;
+  const auto& data = qe::Platform::Get().dataDir;
+  const auto dir = data.empty() ? std::filesystem::temp_directory_path(ec) / "quibbly-pictures" : data / "pictures";
+  std::filesystem::create_directories(dir, ec);
+  std::string safe;
+  for (char c : userId) safe.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  const auto file = dir / (safe + ".png");
+  std::ofstream out(file, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  if (!out) {
+    qe::LogWarning("social: cannot keep a picture in " + dir.string());
+    return "";
+  }
+  return file.string();
 }
 
 json SocialClient::Report() const {

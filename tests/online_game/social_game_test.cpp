@@ -290,4 +290,39 @@ TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
   EXPECT_EQ(game.Quit(), 0);
 }
 
+// A login from the challenge's identity choice starts the search with the
+// social identity, and the player's bar gets the network's picture; the
+// logout then removes all three keys.
+TEST_P(SocialGame, LoginWhileEnteringTheChallengeConnectsWithTheSocialIdentity) {
+  SeedPeople();
+  GameProcess game(Game("multi", QuietPrefs({{"MultiplayerdateTime", "-8584035004844442475"}})));
+  std::string why;
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
+  game.Do("wait 1");
+  game.Do("click multiplayerButton");
+  game.Do("wait 0.5");
+  ASSERT_NE(game.State()["panels"].dump().find("loginPopup"), std::string::npos) << "no identity yet: the choice shows";
+  game.Do("click socialLoginButton");
+  CompleteLogin(game, "42");
+  ASSERT_TRUE(game.Await("multiplayer.room.players", "==", "1", 20, &why)) << why << game.log() << game.State()["multiplayer"];
+  json prefs = game.Query("prefs");
+  EXPECT_EQ(prefs["playerCredentials"], "FBLogin");
+  EXPECT_EQ(prefs["Userid"], "FB$42");
+  ASSERT_TRUE(game.Await("multiplayer.players.0.picture", "!=", "\"\"", 10, &why)) << why;
+  const json me = game.State()["multiplayer"]["players"][0];
+  EXPECT_EQ(me["myimage"], "FB$42");
+  EXPECT_EQ(me["name"], "Ann");
+  EXPECT_EQ(me["picture"].get<std::string>().rfind("file:", 0), 0u) << me;
+  game.Do("key back");
+  ASSERT_TRUE(game.Await("multiplayer.connected", "==", "false", 10, &why)) << why;
+  game.Do("wait 1");
+  game.Do("click loginButton");
+  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
+  game.Do("click logoutButton");
+  ASSERT_TRUE(game.Await("social.loggedIn", "==", "false", 5, &why)) << why;
+  prefs = game.Query("prefs");
+  for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // only). Carries name, picture and progress, sends and receives that state,
 // turns solved levels into progress, and runs a bot's answers by timer.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,4 +72,9 @@ class PlayerManager : public qe::Cloneable<PlayerManager> {
   void LoadPicture(bool announceAvatar);
   void RaiseImageLoaded();
   std::vector<PlayerUi*> watchers_;
+  // A social player's picture is fetched from the network, at most this many
+  // times, 10 s apart; the answer is dropped once this player object is gone.
+  static constexpr int kPictureTries = 3;
+  int pictureTries_ = 0;
+  std::shared_ptr<bool> alive_;
 };

@@ -74,6 +74,12 @@ class SocialClient {
   // A plain GET of a picture address; `done` gets the bytes (empty on failure).
   void Download(const std::string& url, std::function<void(const std::string& bytes)> done);
 
+  // A user's profile picture on the network ("" without a network).
+  std::string PictureUrl(const std::string& userId, int size) const;
+  // Keeps a downloaded picture in the data folder's picture cache; its path,
+  // or "" when it cannot be written.
+  static std::string SavePicture(const std::string& userId, const std::string& png);
+
   // For the driver's `state`.
   nlohmann::json Report() const;
   void Reset();  // tests
