@@ -139,9 +139,9 @@ void LeaderboardScreen::Layout(qe::Vec2 canvas) {
     Place(meBar, {-520, -330}, {500, 200});
   }
   if (Child(meBar, "meCaption")) {
-    Place(Child(meBar, "meCaption"), wide ? qe::Vec2{0, 50} : qe::Vec2{-190, 0}, wide ? qe::Vec2{440, 50} : qe::Vec2{200, 50});
-    Place(Child(meBar, "meRank"), wide ? qe::Vec2{-110, -30} : qe::Vec2{20, 0}, {200, 70});
-    Place(Child(meBar, "meScore"), wide ? qe::Vec2{110, -30} : qe::Vec2{190, 0}, {220, 70});
+    Place(Child(meBar, "meCaption"), wide ? qe::Vec2{0, 50} : qe::Vec2{-205, 0}, wide ? qe::Vec2{440, 50} : qe::Vec2{170, 50});
+    Place(Child(meBar, "meRank"), wide ? qe::Vec2{-110, -30} : qe::Vec2{-20, 0}, {180, 70});
+    Place(Child(meBar, "meScore"), wide ? qe::Vec2{110, -30} : qe::Vec2{170, 0}, {230, 70});
   }
 }
 
@@ -210,7 +210,9 @@ void LeaderboardScreen::Show(const json& page) {
       rows_.push_back(row);
     }
     list->SetVerticalNormalizedPosition(1);
-    if (mine) CentreOn(mine);
+    // Around me: the player's row in the middle; elsewhere only as far as it takes to show it.
+    if (mine && view == 1) CentreOn(mine);
+    else if (mine) list->ScrollIntoView(mine);
   }
   const json& me = page["me"];
   if (meRank) meRank->text = me.is_object() ? "#" + std::to_string(me.value("rank", 0)) : "-";

@@ -78,11 +78,15 @@ void LeaderboardManager::MigrateSoloCounter() {
 }
 
 void LeaderboardManager::OnSignIn(bool ok) {
+  // A screen asked for while signed out opens once the sign-in it started succeeds.
+  std::function<void()> open = ok ? pendingScreen_ : nullptr;
+  pendingScreen_ = nullptr;
   if (!ok) {
     Note("sign-in failed");
     return;
   }
   Note("signed in");
+  if (open) open();
   GameServicesClient& client = GameServicesClient::Get();
   client.LoadScores(LeaderboardSoloLevels, [this](bool loaded, GameServicesClient::Score s) {
     if (loaded) ReconcileSolo(s);
@@ -214,6 +218,7 @@ void LeaderboardManager::ShowLeaderboard() {
     if (hooks.showLeaderboards) hooks.showLeaderboards();
     return;
   }
+  pendingScreen_ = hooks.showLeaderboards;
   SignIn();
 }
 
@@ -222,6 +227,7 @@ void LeaderboardManager::ShowAchievement() {
     if (hooks.showAchievements) hooks.showAchievements();
     return;
   }
+  pendingScreen_ = hooks.showAchievements;
   SignIn();
 }
 
@@ -251,6 +257,7 @@ void LeaderboardManager::Reset() {
   _playerRank = -1;
   achievementsIDS.clear();
   rankCallback = nullptr;
+  pendingScreen_ = nullptr;
   woken_ = false;
   sentAchievements_.clear();
   sentScores_ = nlohmann::json::array();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "OnlineServer.h"
 #include "online/BackendSeed.h"
 #include "online/PostgresProcess.h"
 #include "online/ServerProcess.h"
@@ -38,31 +39,10 @@ std::string StagesJson(std::vector<bool> head) {
   return json{{"stages", head}}.dump();
 }
 
-bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 // The server, on the engine the test is run for.
-struct OnlineGame : ::testing::TestWithParam<std::string> {
-  std::unique_ptr<qtest::PostgresProcess> pg;
-  std::unique_ptr<qtest::ServerProcess> server;
+struct OnlineGame : OnlineServerTest {
   qtest::TempDir games{"quibbly-online-game"};
   int nextUser = 100;
-
-  void SetUp() override {
-    qtest::ServerProcess::Options o;
-    if (GetParam() == "postgresql") {
-      if (!qtest::PostgresProcess::installed()) GTEST_SKIP() << "PostgreSQL is not installed";
-      pg = std::make_unique<qtest::PostgresProcess>();
-      o.db = pg->createDatabase("quibbly");
-    }
-    server = std::make_unique<qtest::ServerProcess>(o);
-  }
 
   qtest::BackendSeed seed() { return qtest::BackendSeed(server->http()); }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "OnlineServer.h"
 #include "online/BackendSeed.h"
 #include "online/PostgresProcess.h"
 #include "online/ServerProcess.h"
@@ -35,30 +36,9 @@ json Returning(json more = json::object()) {
   return p;
 }
 
-bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-struct GameServicesGame : ::testing::TestWithParam<std::string> {
-  std::unique_ptr<qtest::PostgresProcess> pg;
-  std::unique_ptr<qtest::ServerProcess> server;
+struct GameServicesGame : OnlineServerTest {
   qtest::TempDir games{"quibbly-gs-game"};
   int nextDevice = 0;
-
-  void SetUp() override {
-    qtest::ServerProcess::Options o;
-    if (GetParam() == "postgresql") {
-      if (!qtest::PostgresProcess::installed()) GTEST_SKIP() << "PostgreSQL is not installed";
-      pg = std::make_unique<qtest::PostgresProcess>();
-      o.db = pg->createDatabase("quibbly");
-    }
-    server = std::make_unique<qtest::ServerProcess>(o);
-  }
 
   // A device with its guest account on the server, and a data folder holding
   // that device's identity.

@@ -73,7 +73,8 @@ class LeaderboardManager {
   // Loads the multiplayer score; `pRankDelegate` runs once when it succeeds.
   void loadScores(std::function<void()> pRankDelegate);
   void removeCallback() { rankCallback = nullptr; }
-  // Open the screens when signed in; otherwise start a sign-in.
+  // Open the screens when signed in; otherwise start a sign-in, after which
+  // the screen opens.
   void ShowLeaderboard();
   void ShowAchievement();
   // Loads the achievements again (for their screen); `done` runs after a
@@ -104,6 +105,7 @@ class LeaderboardManager {
   int _playerRank = -1;
   std::vector<AchievementDescription> achievementsIDS;
   std::function<void()> rankCallback;
+  std::function<void()> pendingScreen_;  // opens after the sign-in a screen button started
   bool woken_ = false;
   double nextSignInAt_ = 0;
   // What this run sent (state report): achievement ids and scores.
