@@ -35,6 +35,16 @@ std::string Platform::DeviceIdentifier() {
   return deviceId_;
 }
 
+bool Platform::SetDeviceIdentifier(const std::string& id) {
+  if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  deviceId_ = id;
+  if (!dataDir.empty()) {
+    std::ofstream out(dataDir / "device-id");
+    out << deviceId_ << "\n";
+  }
+  return true;
+}
+
 bool Platform::IsNetworkReachable() const {
   if (forcedNetwork_) return *forcedNetwork_;
   ifaddrs* list = nullptr;

@@ -186,6 +186,11 @@ void Global::ResetForTests() {
   SetInitialValues();
 }
 
+void Global::ReloadFromStore() {
+  initialized = false;
+  LoadData();
+}
+
 void Global::LoadData() {
   if (initialized) return;
   LoadBotNames();

@@ -17,6 +17,7 @@
 #include "puzzle/TutorialBox.h"
 #include "puzzle/TutorialChecks.h"
 #include "scene/UiFactory.h"
+#include "shell/ProgressTransfer.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SoundManager.h"
 
@@ -200,16 +201,16 @@ qe::Node* BuildBox(GameMnager* gm, qe::Node* gamePanel) {
 // ---- the settings panel -----------------------------------------------------------
 
 qe::Button* SettingsButton(qe::Node* card, const std::string& name, float y, const std::string& sprite,
-                           const std::string& icon, const std::string& label) {
+                           const std::string& icon, const std::string& label, int size = 42) {
   qe::Button* b = PillButton(card, name, {0, y}, {440, 110}, sprite, "", 40);
   ui::AddImage(ui::Box(b->node(), "icon", {-150, 4}, {64, 64}), Emoji(icon))->preserveAspect = true;
-  auto* text = ui::AddLabel(ui::Box(b->node(), "label", {36, 4}, {290, 70}), label, 42);
+  auto* text = ui::AddLabel(ui::Box(b->node(), "label", {36, 4}, {290, 70}), label, size);
   text->outline = {0, 0, 0, 0.3f};
   return b;
 }
 
 void BuildSoundSwitch(SettingsPanel* sp, qe::Node* card) {
-  qe::Node* node = ui::Box(card, "soundToggle", {0, 170}, {440, 110});
+  qe::Node* node = ui::Box(card, "soundToggle", {0, 300}, {440, 110});
   auto* img = ui::AddImage(node, "Art/UI/button_blue");
   img->type = qe::Image::Type::Sliced;
   img->border = 48;
@@ -242,14 +243,20 @@ qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources&)
   panel->SetActive(false);
   ui::AddImage(panel, "", kBackdrop);
   auto* sp = panel->AddComponent<SettingsPanel>();
-  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 720});
+  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 980});
   Card(card);
-  ui::AddLabel(ui::Box(card, "title", {0, 284}, {440, 90}), "Settings", 64, kTitle);
+  ui::AddLabel(ui::Box(card, "title", {0, 414}, {440, 90}), "Settings", 64, kTitle);
   BuildSoundSwitch(sp, card);
-  qe::Button* rate = SettingsButton(card, "rateButton", 40, "Art/UI/button_orange", "glowing_star", "Rate Us");
-  qe::Button* feedback = SettingsButton(card, "feedbackButton", -90, "Art/UI/button_purple", "envelope", "Feedback");
-  qe::Button* credits = SettingsButton(card, "creditsButton", -220, "Art/UI/button_green", "scroll", "Credits");
-  qe::Button* close = menu::CloseButton(card, "closeButton", {246, 316});
+  qe::Button* rate = SettingsButton(card, "rateButton", 170, "Art/UI/button_orange", "glowing_star", "Rate Us");
+  qe::Button* feedback = SettingsButton(card, "feedbackButton", 40, "Art/UI/button_purple", "envelope", "Feedback");
+  qe::Button* credits = SettingsButton(card, "creditsButton", -90, "Art/UI/button_green", "scroll", "Credits");
+  qe::Button* backup =
+      SettingsButton(card, "backupButton", -220, "Art/UI/button_blue", "floppy_disk", "Back up progress", 34);
+  qe::Button* restore =
+      SettingsButton(card, "restoreButton", -350, "Art/UI/button_orange", "inbox_tray", "Restore progress", 34);
+  backup->AddListener([] { ProgressTransfer::BackUp(); });
+  restore->AddListener([] { ProgressTransfer::Restore(); });
+  qe::Button* close = menu::CloseButton(card, "closeButton", {246, 446});
   rate->AddListener([sp] { sp->OnRateApp(); });
   feedback->AddListener([sp] { sp->OnFeedBack(); });
   credits->AddListener([sp] { sp->OnCredit(); });

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include "session.h"
 #include "engine/AudioListener.h"
+#include "engine/FileText.h"
+#include "engine/Platform.h"
+#include "shell/ProgressTransfer.h"
 #include "engine/ui/KeyboardFocus.h"
 
 namespace {
@@ -164,6 +167,70 @@ TEST(WindowFocus, LosingItPausesAndSilencesPlayAndComingBackResumes) {
   s.Wait(0.3);
   EXPECT_TRUE(s.State()["game"]["isPaused"]);
   EXPECT_FALSE(qe::AudioListener::paused());
+}
+
+// Settings -> Back up progress, then the progress moves on; a damaged backup is
+// refused and changes nothing; the good one, after its question, brings the
+// backed-up progress back, for good (a quit and a new start keep it).
+TEST(ProgressBackupFlow, BackUpThenDamagedIsRefusedAndGoodRestoresForGood) {
+  auto dir = TempDir("backup");
+  qe::Platform::Get().dataDir = dir;
+  auto popupText = [](Session& s) {
+    json p = s.Popup("PopupYesNo");
+    return p.is_null() ? std::string() : p["title"].get<std::string>() + ": " + p["texts"][0].get<std::string>();
+  };
+  std::filesystem::path file;
+  {
+    Session s(dir, Prefs({{"Level", 9}, {"Coins", 345}, {"StageStar0", 14}}));
+    s.Wait(0.5);
+    s.Do("click settingsButton");
+    s.Wait(0.6);
+    s.Do("click backupButton");
+    s.Wait(0.3);
+    EXPECT_NE(popupText(s).find("Progress Backed Up: Backup code "), std::string::npos) << popupText(s);
+    file = ProgressTransfer::Newest();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    s.Do("click PopupYesNo/yesButton");
+    // The progress moves on after the backup.
+    Global::CreditCoins(100, CoinReason::Wheel);
+    s.Do("quit");
+  }
+  const std::string good = *qe::ReadFileText(file, nullptr);
+  std::string damaged = good;
+  damaged.replace(damaged.find("345"), 3, "999");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  {
+    Session s(dir);
+    s.Wait(0.5);
+    s.Do("click settingsButton");
+    s.Wait(0.6);
+    s.Do("click restoreButton");
+    s.Wait(0.3);
+    EXPECT_NE(popupText(s).find("Backup Refused: " + file.filename().string() +
+                                "\nThis backup is damaged: its checksum does not match its contents.\nNothing was changed."),
+              std::string::npos)
+        << popupText(s);
+    EXPECT_EQ(s.State()["global"]["coins"], 445);
+    s.Do("click PopupYesNo/yesButton");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+    s.Do("click restoreButton");
+    s.Wait(0.3);
+    const std::string question = popupText(s);
+    EXPECT_NE(question.find("Restore Progress?: Backup "), std::string::npos) << question;
+    EXPECT_NE(question.find("Coins: from 445 to 345"), std::string::npos) << question;
+    EXPECT_NE(question.find("Levels solved: 8 (same)"), std::string::npos) << question;
+    s.Do("click PopupYesNo/yesButton");
+    s.Wait(0.3);
+    EXPECT_NE(popupText(s).find("Progress Restored: Backup "), std::string::npos) << popupText(s);
+    EXPECT_EQ(s.State()["global"]["coins"], 345);
+    s.Do("quit");
+  }
+  Session again(dir);
+  EXPECT_EQ(again.State()["global"]["coins"], 345);
+  EXPECT_EQ(again.State()["global"]["levelNumber"][0], 9);
+  qe::Platform::Get().dataDir.clear();
 }
 
 TEST(StoreFallback, DamagedStoreAtStartComesBackFromTheNewestGoodCopy) {

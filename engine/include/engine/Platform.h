@@ -18,6 +18,9 @@ class Platform {
 
   // A stable random identifier of this installation, created on first use.
   std::string DeviceIdentifier();
+  // Takes another installation's identifier (a restored backup) and keeps it;
+  // false, with nothing changed, for one that is not 32 hex digits.
+  bool SetDeviceIdentifier(const std::string& id);
 
   // Reachability: a forced value (setting or `set network`), else whether any
   // non-loopback network interface is up.

@@ -92,6 +92,8 @@ class Global {
   static void ResetForTests();
 
   static void LoadData();
+  // Reads every field from the store again (after a restore replaced what it holds).
+  static void ReloadFromStore();
   static void SaveData();
   static void SaveStars(int level, int star);
   static void SaveStage();
