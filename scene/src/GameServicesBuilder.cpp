@@ -58,7 +58,7 @@ qe::Node* Header(qe::Node* card, const std::string& title, std::function<void()>
 qe::Node* BuildRowTemplate(qe::Node* screen) {
   qe::Node* templates = screen->AddChild("Templates");
   templates->SetActive(false);
-  qe::Node* row = ui::Box(templates, "leaderboardRow", {0, 0}, {-24, 92});
+  qe::Node* row = ui::Box(templates, "leaderboardRow", {0, 0}, {-8, 92});
   row->rect.anchorMin = {0, 1};
   row->rect.anchorMax = {1, 1};
   menu::Card(row, qe::Color::White(), 0.45f);
@@ -105,10 +105,15 @@ LeaderboardScreen* BuildLeaderboardScreen(qe::Node* canvas, const std::vector<st
     lb->viewButtons[i] = Tab(lb->views, views[i][0], views[i][1]);
     lb->viewButtons[i]->AddListener([lb, i] { lb->SelectView(i); });
   }
+  // The frame's picture has a soft margin, so the scrolling part sits inside it.
   qe::Node* list = ui::Box(lb->card, "list", {0, 0}, {630, 770});
   menu::Card(list, qe::Color::Hex(0xE4E0F6), 0.5f);
-  lb->list = list->AddComponent<qe::ScrollRect>();
-  qe::Node* content = list->AddChild("content");
+  qe::Node* scroll = list->AddChild("scroll");
+  scroll->rect.Stretch();
+  scroll->rect.sizeDelta = {-28, -28};
+  ui::AddImage(scroll, "", {1, 1, 1, 0.01f})->hitTestOnly = true;  // catches drags between the rows
+  lb->list = scroll->AddComponent<qe::ScrollRect>();
+  qe::Node* content = scroll->AddChild("content");
   content->rect.anchorMin = {0, 1};
   content->rect.anchorMax = {1, 1};
   content->rect.pivot = {0.5f, 1};

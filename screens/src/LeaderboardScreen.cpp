@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "services/BackendManager.h"
 #include "services/GameServicesClient.h"
+#include "services/SocialClient.h"
 #include "services/LeaderboardManager.h"
 #include "shell/MenuManager.h"
 #include "shell/SoundManager.h"
@@ -65,6 +66,7 @@ const char* LeaderboardScreen::ViewId(int v) { return v == 0 ? "top" : v == 1 ? 
 void LeaderboardScreen::Awake() { instance = this; }
 
 void LeaderboardScreen::OnDestroy() {
+  *alive_ = false;
   if (instance == this) instance = nullptr;
 }
 
@@ -118,7 +120,7 @@ qe::Vec2 LeaderboardScreen::CanvasSize() const {
 void LeaderboardScreen::Layout(qe::Vec2 canvas) {
   laidOutFor_ = canvas;
   const bool wide = canvas.y > 0 && canvas.x / canvas.y > 1.2f;
-  qe::Node* listNode = list ? list->node() : nullptr;
+  qe::Node* listNode = list ? list->node()->parent() : nullptr;  // the framed box around the scroll view
   if (!wide) {
     Place(card, {0, 0}, {680, 1120});
     Place(header, {0, 490}, {640, 110});
@@ -200,14 +202,15 @@ void LeaderboardScreen::Show(const json& page) {
   qe::Node* content = list ? list->content : nullptr;
   qe::Node* mine = nullptr;
   if (content && rowTemplate) {
-    content->rect.sizeDelta = {0, float(entries.size()) * kRowHeight + 16};
+    content->rect.sizeDelta = {0, float(entries.size()) * kRowHeight + 4};
     for (size_t i = 0; i < entries.size(); ++i) {
       qe::Node* row = scene()->Instantiate(rowTemplate, content);
       row->SetActive(true);
-      row->rect.anchoredPosition = {0, -8 - float(i) * kRowHeight - kRowHeight / 2};
+      row->rect.anchoredPosition = {0, -2 - float(i) * kRowHeight - kRowHeight / 2};
       FillRow(row, entries[i]);
       if (entries[i].value("me", false)) mine = row;
       rows_.push_back(row);
+      LoadPicture(rows_.size() - 1, entries[i]);
     }
     list->SetVerticalNormalizedPosition(1);
     // Around me: the player's row in the middle; elsewhere only as far as it takes to show it.
@@ -224,7 +227,7 @@ void LeaderboardScreen::Show(const json& page) {
 // Scrolls so the row sits in the middle of the list (or as near as the ends allow).
 void LeaderboardScreen::CentreOn(qe::Node* row) {
   qe::Node* content = list->content;
-  const float view = list->node()->rect.sizeDelta.y, height = content->rect.sizeDelta.y;
+  const float view = list->node()->LocalRect().h, height = content->rect.sizeDelta.y;
   if (height <= view) return;
   const float centre = -row->rect.anchoredPosition.y;  // from the content's top
   const float offset = std::clamp(centre - view / 2, 0.f, height - view);
@@ -261,6 +264,36 @@ void LeaderboardScreen::FillRow(qe::Node* row, const json& e) {
   }
   if (auto* n = Part<qe::Text>(row, "name")) n->text = (name.empty() ? std::string("Player") : name) + (me ? " (You)" : "");
   if (auto* s = Part<qe::Text>(row, "score")) s->text = std::to_string(e.value("score", 0));
+}
+
+// A social player's picture from the network replaces the initial once it has
+// come (kept for the rest of the run); rows of an earlier page are left alone.
+void LeaderboardScreen::LoadPicture(size_t index, const json& e) {
+  if (!e.contains("socialId") || !e["socialId"].is_string()) return;
+  const std::string id = e["socialId"].get<std::string>();
+  auto known = pictures_.find(id);
+  if (known != pictures_.end()) return ShowPicture(index, known->second);
+  SocialClient& social = SocialClient::Get();
+  const std::string url = social.PictureUrl(id, 128);
+  if (url.empty()) return;
+  const int epoch = epoch_;
+  social.Download(url, [this, alive = alive_, epoch, index, id](const std::string& png) {
+    if (!*alive || png.empty()) return;
+    const std::string file = SocialClient::SavePicture(id, png);
+    if (file.empty()) return;
+    pictures_[id] = "file:" + file;
+    if (epoch == epoch_) ShowPicture(index, pictures_[id]);
+  });
+}
+
+void LeaderboardScreen::ShowPicture(size_t index, const std::string& sprite) {
+  if (index >= rows_.size()) return;
+  qe::Node* row = rows_[index];
+  if (auto* pic = Part<qe::Image>(row, "picture")) {
+    pic->sprite = sprite;
+    pic->node()->SetActive(true);
+  }
+  if (qe::Node* badge = Child(row, "badge")) badge->SetActive(false);
 }
 
 json LeaderboardScreen::Report() const {

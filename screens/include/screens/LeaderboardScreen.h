@@ -5,6 +5,8 @@
 // and scrolled into view) and the player's own rank and score at the foot.
 // Opened by LeaderboardManager::ShowLeaderboard; the back key closes it.
 #include <array>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,11 +69,15 @@ class LeaderboardScreen : public qe::Component {
   void FillRow(qe::Node* row, const nlohmann::json& entry);
   void ClearRows();
   void CentreOn(qe::Node* row);
+  void LoadPicture(size_t index, const nlohmann::json& entry);
+  void ShowPicture(size_t index, const std::string& sprite);
   void Restyle();
   void Layout(qe::Vec2 canvas);
   qe::Vec2 CanvasSize() const;
 
   std::vector<qe::Node*> rows_;
+  std::map<std::string, std::string> pictures_;  // social id → downloaded picture
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once destroyed
   nlohmann::json page_;
   std::string status_;
   int epoch_ = 0;  // answers for an earlier selection are ignored
