@@ -218,14 +218,21 @@ SettingsFile::OpenResult SettingsFile::TryOpen(std::string* error, bool readOnly
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 1000);
-  OpenResult result = readOnly ? OpenResult::Ok : Configure(error);
+  const bool fresh = !existed && !readOnly;
+  OpenResult result = readOnly ? OpenResult::Ok : Configure(error, fresh);
   if (result == OpenResult::Ok) result = CheckIntegrity(error);
   if (result == OpenResult::Ok) result = Load(error);
+  if (fresh) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (result == OpenResult::Ok && !Prepare(error)) result = OpenResult::Failed;
   return result;
 }
 
-SettingsFile::OpenResult SettingsFile::Configure(std::string* error) {
+SettingsFile::OpenResult SettingsFile::Configure(std::string* error, bool fresh) {
+  // A file made just now holds nothing to lose: its header, log mode and table
+  // are set up without waiting for the disk (a first start, and every test's,
+  // saves about ten disk flushes). A crash part way leaves a file that fails
+  // its check and is started afresh. Real values are written in the usual mode.
+  if (fresh) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   // Changing the journal mode needs write access; a read-only file keeps its mode
   // and is still read.
   char* message = nullptr;
@@ -236,7 +243,7 @@ SettingsFile::OpenResult SettingsFile::Configure(std::string* error) {
     return OpenResult::Corrupt;
   }
   if (rc != SQLITE_OK) LogWarning("Settings store " + path_.string() + ": WAL mode unavailable: " + Describe(db_, rc));
-  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (!fresh) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   // After a checkpoint the log is reused from its start and cut back to this size.
   sqlite3_exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str(), nullptr, nullptr,
                nullptr);

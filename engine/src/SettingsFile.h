@@ -67,7 +67,7 @@ class SettingsFile {
 
   enum class OpenResult { Ok, Corrupt, Failed };
   OpenResult TryOpen(std::string* error, bool readOnly = false);
-  OpenResult Configure(std::string* error);
+  OpenResult Configure(std::string* error, bool fresh);
   OpenResult CheckIntegrity(std::string* error);
   OpenResult Load(std::string* error);
   bool Prepare(std::string* error);

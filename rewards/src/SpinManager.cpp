@@ -23,12 +23,35 @@ int SpinManager::SpinsLeft() {
   return store ? store->GetInt("TotalSpinsLeft", SpinRules::kBatch) : 0;
 }
 
+// The stored "spinTime", decoded again only when its text changes (it is read
+// several times a frame).
+bool SpinManager::DecodedSpinTime(Global::Moment& due) {
+  qe::SettingsStore* store = Global::Store();
+  if (!store || !store->HasKey("spinTime")) return false;
+  static std::string text;
+  static Global::Moment moment{};
+  static bool good = false;
+  const std::string now = store->GetString("spinTime");
+  if (now != text || text.empty()) {
+    text = now;
+    good = Global::DecodeMoment(text, moment);
+  }
+  due = moment;
+  return good;
+}
+
+Global::Moment SpinManager::SpinTime() {
+  Global::Moment due{};
+  DecodedSpinTime(due);
+  return due;
+}
+
 bool SpinManager::SpinAvailable() {
   qe::SettingsStore* store = Global::Store();
   if (!store) return false;
   Global::Moment now = Global::now();
   Global::Moment due{};
-  if (!store->HasKey("spinTime") || !Global::DecodeMoment(store->GetString("spinTime"), due)) {
+  if (!DecodedSpinTime(due)) {
     // The first check: the batch is due from this moment on.
     store->SetString("spinTime", Global::EncodeMoment(now));
     due = now;

@@ -38,16 +38,18 @@ void SpinTimer::WheelActive() {
   if (SpinManager::SpinsLeft() > 1 && spinbutton && node()->activeInHierarchy()) spinbutton->Click();
 }
 
-void SpinTimer::updateImage() {
+void SpinTimer::updateImage() { updateImage(SpinManager::SpinAvailable()); }
+
+void SpinTimer::updateImage(bool spinAvailable) {
   qe::SettingsStore* store = Global::Store();
   auto* image = spinbutton ? spinbutton->node()->GetComponent<qe::Image>() : nullptr;
-  if (SpinManager::SpinAvailable()) {
-    if (image) image->sprite = available;
+  if (spinAvailable) {
+    if (image && image->sprite != available) image->sprite = available;
     if (store && store->GetString("freshlyActive") == "true" && SpinManager::SpinsLeft() == SpinRules::kBatch) {
       store->SetString("freshlyActive", "false");
       Nudge();
     }
-  } else if (image) {
+  } else if (image && image->sprite != notavailable) {
     image->sprite = notavailable;
   }
 }
@@ -62,15 +64,15 @@ void SpinTimer::Nudge() {
 void SpinTimer::Update() {
   qe::SettingsStore* store = Global::Store();
   if (!store) return;
-  if (SpinManager::SpinAvailable()) {
+  // The allowance is read once a frame and handed on.
+  const bool spinAvailable = SpinManager::SpinAvailable();
+  if (spinAvailable) {
     if (text) text->text = "x " + std::to_string(SpinManager::SpinsLeft());
   } else {
     store->SetString("freshlyActive", "true");
-    Global::Moment due{};
-    Global::DecodeMoment(store->GetString("spinTime"), due);
-    if (text) text->text = SpinRules::Countdown(due, Global::now());
+    if (text) text->text = SpinRules::Countdown(SpinManager::SpinTime(), Global::now());
   }
-  updateImage();
+  updateImage(spinAvailable);
 }
 
 // The look follows the allowance as the button goes; taking the scene down

@@ -3,6 +3,7 @@
 // last spin of a batch was spent. Answers whether a free spin is available now,
 // refilling the batch on the way when it is due.
 #include "engine/Component.h"
+#include "progress/Global.h"
 
 class SpinManager : public qe::Component {
  public:
@@ -16,4 +17,9 @@ class SpinManager : public qe::Component {
   // The same question without a manager in the scene.
   static bool SpinAvailable();
   static int SpinsLeft();
+  // When the current batch is (or was) due: the stored "spinTime".
+  static Global::Moment SpinTime();
+
+ private:
+  static bool DecodedSpinTime(Global::Moment& due);
 };

@@ -27,6 +27,7 @@ class SpinTimer : public qe::Component {
   void OnDisable() override;
 
   void updateImage();
+  void updateImage(bool spinAvailable);
   void WheelActive();
 
  private:
