@@ -61,12 +61,15 @@ SdlRenderDevice::~SdlRenderDevice() {
   if (emojiFont_) TTF_CloseFont(emojiFont_);
   for (auto& [chars, s] : emojiPictures_)
     if (s) SDL_FreeSurface(s);
+  for (auto& [file, s] : tintSources_)
+    if (s) SDL_FreeSurface(s);
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
   drawCalls_ = 0;
   ++frame_;
+  copiesThisFrame_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
   visiblePx_ = {0, 0, 0, 0};
   SDL_GetRendererOutputSize(renderer_, &visiblePx_.w, &visiblePx_.h);
@@ -410,15 +413,35 @@ SDL_Texture* SdlRenderDevice::TintedCopy(int id, const Tex& t, SDL_Color tint) {
   std::string key = std::to_string(id) + TintKey(tint);
   if (const TextureCache::Entry* hit = tinted_.Find(key, frame_)) return hit->texture;
   if (t.file.empty() || !SteadyTint(key)) return nullptr;
-  SDL_Surface* loaded = IMG_Load(t.file.c_str());
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  // A screen that comes up with many tints (the stage list's tiles) bakes them
+  // over a few frames; until then a tint is drawn modulated, which looks the same.
+  if (copiesThisFrame_ >= kCopiesPerFrame) return nullptr;
+  ++copiesThisFrame_;
+  SDL_Surface* source = TintSource(t.file);
+  SDL_Surface* s = source ? SDL_DuplicateSurface(source) : nullptr;
   if (!s) return nullptr;
   Multiply(s, tint);
   std::optional<TextureCache::Entry> e = BlendedEntry(s);
   if (!e) return nullptr;
   SDL_SetTextureScaleMode(e->texture, SDL_ScaleModeLinear);
   return tinted_.Insert(key, *e, frame_)->texture;
+}
+
+// The picture's pixels for tinted copies, decoded once for all its tints: the
+// last few pictures are kept.
+SDL_Surface* SdlRenderDevice::TintSource(const std::string& file) {
+  for (auto& [f, s] : tintSources_)
+    if (f == file) return s;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!s) return nullptr;
+  if (tintSources_.size() >= kTintSources) {
+    if (tintSources_.front().second) SDL_FreeSurface(tintSources_.front().second);
+    tintSources_.erase(tintSources_.begin());
+  }
+  tintSources_.emplace_back(file, s);
+  return s;
 }
 
 bool SdlRenderDevice::Visible(const Quad& q) const {

@@ -69,6 +69,7 @@ class SdlRenderDevice : public RenderDevice {
   const TextureCache::Entry* TextTexture(const TextStyle& style, const std::string& utf8, int px,
                                          SDL_Color bake);
   SDL_Texture* TintedCopy(int id, const Tex& t, SDL_Color tint);
+  SDL_Surface* TintSource(const std::string& file);
   bool SteadyTint(const std::string& key);
   int TextPixelSize(const TextStyle& style, const std::string& utf8, int px);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
@@ -94,6 +95,10 @@ class SdlRenderDevice : public RenderDevice {
   // one there, so a tint that holds from frame to frame is baked into a copy.
   bool software_ = false;
   TextureCache tinted_{kTintCacheBytes};
+  static constexpr int kCopiesPerFrame = 4;
+  static constexpr size_t kTintSources = 4;
+  int copiesThisFrame_ = 0;
+  std::vector<std::pair<std::string, SDL_Surface*>> tintSources_;
   std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
   struct TextScale {
