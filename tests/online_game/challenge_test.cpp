@@ -90,10 +90,11 @@ class RawClient {
 struct Challenge : ::testing::Test {
   std::unique_ptr<qtest::ServerProcess> server;
   qtest::TempDir games{"quibbly-challenge"};
+  double speed = kSpeed;
 
   void Serve(std::vector<std::string> args = {}) {
     qtest::ServerProcess::Options o;
-    o.timeScale = kSpeed;
+    o.timeScale = speed;
     o.args = std::move(args);
     server = std::make_unique<qtest::ServerProcess>(o);
   }
@@ -104,7 +105,7 @@ struct Challenge : ::testing::Test {
     o.dataDir = games.file(name);
     o.server = server->url();
     o.prefs = GuestPrefs(name, avatar);
-    o.realtime = kSpeed;
+    o.realtime = speed;
     // Each device its own randomness, as real ones have.
     o.args = {"--now", "2026-12-24T10:00:00", "--seed", std::to_string(100 + avatar)};
     auto g = std::make_unique<GameProcess>(o);
@@ -284,6 +285,78 @@ TEST_F(ChallengeDrops, APlayerPausedWithinTheTimeToLiveKeepsTheSeat) {
   EXPECT_EQ(now["view"], before["view"]) << "the same object";
   EXPECT_EQ(now["myRank"], 1) << "his solve after the pause reaches Ann";
   EXPECT_TRUE(ann->State()["multiplayer"]["isMultiplayer"].get<bool>());
+}
+
+// Both players have four solved when the clock runs out: each device lists
+// itself first and counts a win without the ten-coin count, and the server
+// pays both.
+// A whole match to the bell, ten times as fast.
+struct ChallengeToTheBell : Challenge {
+  void SetUp() override {
+    speed = 10;
+    Serve();
+  }
+};
+
+TEST_F(ChallengeToTheBell, ATieShowsEachDeviceFirst) {
+  auto ann = Game("ann", 3), bob = Game("bob", 5);
+  ann->Do("click multiplayerButton");
+  Await(*ann, "multiplayer.room.players", "==", "1", 20);
+  bob->Do("click multiplayerButton");
+  Await(*bob, "multiplayer.room.players", "==", "2", 20);
+  Await(*ann, "multiplayer.isMultiplayer", "==", "true", 15);
+  Await(*bob, "multiplayer.isMultiplayer", "==", "true", 5);
+  SolveLevels(*ann, 4);
+  SolveLevels(*bob, 4);
+  // Each game runs its frames only while it has a command: the two clocks are
+  // walked to the bell in turn.
+  Await(*ann, "multiplayer.isMultiplayer", "==", "false", 115);
+  Await(*bob, "multiplayer.isMultiplayer", "==", "false", 115);
+  for (auto [g, me] : {std::pair{ann.get(), "ann"}, std::pair{bob.get(), "bob"}}) {
+    json st = g->State();
+    json rows = st["multiplayer"]["results"]["rows"];
+    ASSERT_EQ(rows.size(), 2u) << st["multiplayer"];
+    EXPECT_EQ(rows[0]["name"], me) << "each device shows itself first";
+    EXPECT_EQ(st["multiplayer"]["results"]["coins"], "8");
+    json prefs = g->Query("prefs");
+    EXPECT_EQ(prefs["totalGamesWon_multiplayer"], 1);
+    EXPECT_FALSE(prefs.contains("totalGamesWon_multiplayer_10Coins")) << "fewer than five solved";
+    std::string id = st["multiplayer"]["playerId"];
+    ASSERT_TRUE(Until([&] { return !MatchRows(Ledger(id)).empty(); }, 5)) << me;
+    EXPECT_EQ(MatchRows(Ledger(id))[0]["delta"], 8) << me;
+  }
+}
+
+// The master leaves by the back key while a second player waits: the leaver
+// is back on the menu with no popup; the other becomes master, runs its own
+// ten-second check and plays the bots.
+TEST_F(Challenge, WhenTheMasterLeavesTheWaitingPlayerGetsBots) {
+  auto ann = Game("ann", 3), bob = Game("bob", 5);
+  ann->Do("click multiplayerButton");
+  Await(*ann, "multiplayer.room.players", "==", "1", 20);
+  bob->Do("click multiplayerButton");
+  Await(*bob, "multiplayer.room.players", "==", "2", 20);
+  EXPECT_FALSE(bob->State()["multiplayer"]["room"]["master"].get<bool>());
+  ann->Do("key back");
+  ann->Do("wait 1");
+  json st = ann->State();
+  EXPECT_FALSE(st["multiplayer"]["connected"].get<bool>());
+  EXPECT_TRUE(st["multiplayer"]["players"].empty()) << "every player object is gone";
+  EXPECT_TRUE(st["popups"].empty()) << st["popups"];
+  EXPECT_EQ(st["gameState"], 0);
+  Await(*bob, "multiplayer.room.master", "==", "true", 5);
+  Await(*bob, "multiplayer.room.players", "==", "1", 5);
+  bob->Do("wait 9");
+  EXPECT_FALSE(bob->State()["multiplayer"]["botGame"].get<bool>()) << "not before its own 10 s";
+  Await(*bob, "multiplayer.botGame", "==", "true", 3);
+  Await(*bob, "multiplayer.isMultiplayer", "==", "true", 20);
+  json mp = bob->State()["multiplayer"];
+  int bots = 0;
+  for (const auto& p : mp["players"]) bots += p["bot"].get<bool>();
+  EXPECT_TRUE(bots >= 1 && bots <= 3) << mp;
+  EXPECT_FALSE(mp["room"]["open"].get<bool>());
+  ann->Do("wait 1");
+  EXPECT_TRUE(ann->State()["popups"].empty()) << "nothing reaches the one who left";
 }
 
 // A signed-in player's lone match against bots. The server pays the match

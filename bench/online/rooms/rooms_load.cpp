@@ -12,6 +12,7 @@
 //   online_rooms_load [--clients 4000] [--room-size 4] [--seconds 120] [--rate 2]
 //                     [--writers 4] [--server-core 2] [--threads 4] [--warmup 5] [--no-spin]
 //
+// --server-core -1 pins nothing (the smoke run on small machines).
 // --writers is how many members of each room write (at --rate each); the
 // full fan-out run has one writer per room at 25 Hz, so every tick of every
 // room has a change and every client gets a frame every tick.
@@ -400,9 +401,11 @@ int main(int argc, char** argv) {
   qtest::ServerProcess::Options so;
   so.args = {"--threads", "1"};
   qtest::ServerProcess server(so);
-  qtest::ChildProcess::run({"taskset", "-a", "-p", "-c", std::to_string(o.serverCore), std::to_string(server.pid())},
-                           server.dir() + "/taskset.log");
-  PinAwayFrom(o.serverCore);
+  if (o.serverCore >= 0) {
+    qtest::ChildProcess::run({"taskset", "-a", "-p", "-c", std::to_string(o.serverCore), std::to_string(server.pid())},
+                             server.dir() + "/taskset.log");
+    PinAwayFrom(o.serverCore);
+  }
 
   auto seeded = server.http().post("/admin/accounts", {{"count", o.clients}, {"balance", 0}});
   if (seeded.status != 200) {
