@@ -11,8 +11,9 @@
 //
 //   online_rooms_load [--clients 4000] [--room-size 4] [--seconds 120] [--rate 2]
 //                     [--writers 4] [--server-core 2] [--threads 4] [--warmup 5] [--no-spin]
+//                     [--server-nice -10]
 //
-// --server-core -1 pins nothing (the smoke run on small machines).
+// --server-nice N renices every thread of the server; --server-core -1 pins nothing (the smoke run on small machines).
 // --writers is how many members of each room write (at --rate each); the
 // full fan-out run has one writer per room at 25 Hz, so every tick of every
 // room has a change and every client gets a frame every tick.
@@ -29,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -72,6 +75,7 @@ struct Options {
   int threads = 4;
   double warmup = 5;
   bool spin = true;
+  int serverNice = 0;
 };
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
@@ -304,6 +308,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--threads") o.threads = std::stoi(next());
     else if (a == "--warmup") o.warmup = std::stod(next());
     else if (a == "--no-spin") o.spin = false;
+    else if (a == "--server-nice") o.serverNice = std::stoi(next());
     else throw std::invalid_argument("unknown option " + a);
   }
   if (o.clients < 1 || o.clients > 20000 || o.roomSize < 1 || o.roomSize > 4 || o.seconds <= 0 || o.seconds > 600 ||
@@ -327,6 +332,14 @@ void PinAwayFrom(int core) {
   for (int c = 0; c < n; ++c)
     if (c != core) CPU_SET(c, &set);
   sched_setaffinity(0, sizeof set, &set);
+}
+
+// Every thread of a process at that nice value (a thread's priority is its own).
+void Renice(pid_t pid, int nice) {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+    if (setpriority(PRIO_PROCESS, id_t(std::stoi(task.path().filename().string())), nice) != 0)
+      std::cerr << "renice of thread " << task.path().filename().string() << " failed\n";
 }
 
 // utime + stime of a process, in seconds.
@@ -380,6 +393,13 @@ double Percentile(std::vector<float>& v, double p) {
   return v[k];
 }
 
+// A load run stopped by a signal takes its server with it.
+volatile pid_t serverPid = 0;
+void StopServerAndExit(int) {
+  if (serverPid > 0) kill(serverPid, SIGTERM);
+  _exit(3);
+}
+
 double LoadAverage() {
   std::ifstream in("/proc/loadavg");
   double one = 0;
@@ -401,11 +421,17 @@ int main(int argc, char** argv) {
   qtest::ServerProcess::Options so;
   so.args = {"--threads", "1"};
   qtest::ServerProcess server(so);
+  serverPid = server.pid();
+  signal(SIGINT, StopServerAndExit);
+  signal(SIGTERM, StopServerAndExit);
   if (o.serverCore >= 0) {
     qtest::ChildProcess::run({"taskset", "-a", "-p", "-c", std::to_string(o.serverCore), std::to_string(server.pid())},
                              server.dir() + "/taskset.log");
     PinAwayFrom(o.serverCore);
   }
+  // On a shared machine other work lands on the server's core too; a higher
+  // priority keeps it from being preempted in the middle of a tick.
+  if (o.serverNice != 0) Renice(server.pid(), o.serverNice);
 
   auto seeded = server.http().post("/admin/accounts", {{"count", o.clients}, {"balance", 0}});
   if (seeded.status != 200) {
@@ -507,6 +533,7 @@ int main(int argc, char** argv) {
       {"setupSeconds", setupSeconds},
       {"serverCore", o.serverCore},
       {"spinningGenerator", o.spin},
+      {"serverNice", o.serverNice},
       {"loadAverage", LoadAverage()},
       {"server",
        {{"cpuPercent", 100.0 * cpu / window},

@@ -30,7 +30,7 @@ Room* RoomDirectory::Create(const std::string& gameVersion, RoomOptions options,
   auto room = std::make_unique<Room>("r-" + std::to_string(n), gameVersion, options, policy_, out_, sink_, nowMs, phase);
   Room* raw = room.get();
   rooms_[n] = std::move(room);
-  schedule_.push({raw->nextTickMs(), n});
+  schedule_.push({raw->nextTickMs(), n, raw});
   return raw;
 }
 
@@ -40,18 +40,16 @@ Room* RoomDirectory::Get(const std::string& id) const {
 }
 
 void RoomDirectory::Tick(int64_t nowMs) {
-  while (!schedule_.empty() && schedule_.top().first <= nowMs) {
-    uint64_t n = schedule_.top().second;
+  while (!schedule_.empty() && std::get<0>(schedule_.top()) <= nowMs) {
+    auto [due, n, room] = schedule_.top();
     schedule_.pop();
-    auto it = rooms_.find(n);
-    if (it == rooms_.end()) continue;
-    it->second->Tick(nowMs);
-    if (it->second->Finished()) rooms_.erase(it);
-    else schedule_.push({it->second->nextTickMs(), n});
+    room->Tick(nowMs);
+    if (room->Finished()) rooms_.erase(n);
+    else schedule_.push({room->nextTickMs(), n, room});
   }
 }
 
-int64_t RoomDirectory::NextTickMs() const { return schedule_.empty() ? -1 : schedule_.top().first; }
+int64_t RoomDirectory::NextTickMs() const { return schedule_.empty() ? -1 : std::get<0>(schedule_.top()); }
 
 void RoomDirectory::ForEach(const std::function<void(Room&)>& fn) const {
   for (const auto& [n, room] : rooms_) fn(*room);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,9 @@ class RoomDirectory {
   uint64_t created_ = 0;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
   // Each room's next tick, earliest first: a tick touches only the rooms due,
-  // not every room. Entries of forgotten rooms are dropped when they come up.
-  using Due = std::pair<int64_t, uint64_t>;  // (tick time, room number)
+  // not every room. A room is forgotten only when its own entry comes up, so
+  // every entry's room is alive.
+  using Due = std::tuple<int64_t, uint64_t, Room*>;  // (tick time, room number, room)
   std::priority_queue<Due, std::vector<Due>, std::greater<Due>> schedule_;
 };
 
