@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "progress/Global.h"
+#include "puzzle/EmojiCaption.h"
 #include "puzzle/GameMnager.h"
 #include "puzzle/GamePanelUI.h"
 #include "puzzle/ItemEmoji.h"
@@ -53,6 +54,21 @@ qe::Node* BuildTemplates(qe::Node* panel) {
   ui::AddImage(badge, "Art/UI/lock")->raycastTarget = false;
   badge->SetActive(false);
   look->lockBadge = badge;
+  // Its name under it, while "Show emoji names" is on.
+  qe::Node* band = item->AddChild("emojiName");
+  band->rect.anchorMin = {0, 0};
+  band->rect.anchorMax = {1, 0};
+  band->rect.anchoredPosition = {0, -4};
+  band->rect.sizeDelta = {18, 26};
+  ui::AddImage(band, "", {0.1f, 0.07f, 0.25f, 0.82f})->raycastTarget = false;
+  auto* caption = ui::AddLabel(band, "", 15, qe::Color::White(), "Fonts/Lato-Bold");
+  caption->bestFit = true;
+  caption->minSize = 8;
+  caption->wrap = false;
+  band->SetActive(false);
+  auto* captionCtl = item->AddComponent<EmojiCaption>();
+  captionCtl->band = band;
+  captionCtl->label = caption;
   item->AddComponent<qe::Collider2D>();
   item->AddComponent<qe::LayoutElement>();
   auto* anim = item->AddComponent<qe::AnimationPlayer>();

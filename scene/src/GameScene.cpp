@@ -17,7 +17,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "progress/Global.h"
+#include "puzzle/EmojiNameBubble.h"
 #include "puzzle/FallingAnimation.h"
 #include "multiplayer/MultiplayerGameManager.h"
 #include "puzzle/GameMnager.h"
@@ -54,6 +56,25 @@ void CropBackgrounds(qe::Node* n) {
     if (auto* img = dynamic_cast<qe::Image*>(c.get()); img && img->sprite.rfind("Art/Backgrounds/", 0) == 0)
       img->cropToFill = true;
   for (auto& ch : n->children()) CropBackgrounds(ch.get());
+}
+
+// The bubble naming a hovered, held or focused tile, over the board.
+void BuildNameBubble(qe::Node* canvas) {
+  qe::Node* bubble = ui::Box(canvas, "nameBubble", {0, 0}, {200, 52});
+  auto* ctl = bubble->AddComponent<EmojiNameBubble>();
+  ctl->canvas = canvas;
+  qe::Node* plate = bubble->AddChild("plate");
+  plate->rect.Stretch();
+  auto* img = ui::AddImage(plate, "Art/UI/button_purple");
+  img->type = qe::Image::Type::Sliced;
+  img->border = 48;
+  img->borderScale = 0.45f;
+  img->raycastTarget = false;
+  qe::Node* text = bubble->AddChild("label");
+  text->rect.Stretch();
+  ctl->label = ui::AddLabel(text, "", 28, qe::Color::White(), "Fonts/Lato-Bold");
+  ctl->label->wrap = false;
+  for (auto& ch : bubble->children()) ch->SetActive(false);
 }
 
 // Every full-window panel ends above the banner while it shows.
@@ -169,6 +190,7 @@ void BuildGameScene(qe::Scene& scene, const qe::Resources& resources) {
   CropBackgrounds(canvas);
   WireMenuManager(mm, gm);
   BuildMultiplayer(scene, canvas, resources, mm, gm);
+  BuildNameBubble(canvas);
   BuildGameServicesScreens(canvas, MultiplayerGameManager::Instance ? MultiplayerGameManager::Instance->mysprites
                                                                     : std::vector<std::string>{});
   BuildSocial(scene, canvas, resources);

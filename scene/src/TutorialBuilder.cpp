@@ -17,6 +17,7 @@
 #include "puzzle/TutorialBox.h"
 #include "puzzle/TutorialChecks.h"
 #include "scene/UiFactory.h"
+#include "puzzle/EmojiNamesSwitch.h"
 #include "shell/ProgressTransfer.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SoundManager.h"
@@ -210,7 +211,7 @@ qe::Button* SettingsButton(qe::Node* card, const std::string& name, float y, con
 }
 
 void BuildSoundSwitch(SettingsPanel* sp, qe::Node* card) {
-  qe::Node* node = ui::Box(card, "soundToggle", {0, 300}, {440, 110});
+  qe::Node* node = ui::Box(card, "soundToggle", {0, 365}, {440, 110});
   auto* img = ui::AddImage(node, "Art/UI/button_blue");
   img->type = qe::Image::Type::Sliced;
   img->border = 48;
@@ -224,6 +225,23 @@ void BuildSoundSwitch(SettingsPanel* sp, qe::Node* card) {
   sp->soundTextObject->outline = {0, 0, 0, 0.3f};
   toggle->onValueChanged.push_back([sp](bool) { sp->OnSoundToggle(); });
   sp->soundToggle = toggle;
+}
+
+// "Show emoji names": a switch like the sound's, a ticked or empty box.
+void BuildNamesSwitch(qe::Node* card, float y) {
+  qe::Node* node = ui::Box(card, "namesToggle", {0, y}, {440, 110});
+  auto* img = ui::AddImage(node, "Art/UI/button_purple");
+  img->type = qe::Image::Type::Sliced;
+  img->border = 48;
+  img->borderScale = 0.8f;
+  auto* toggle = node->AddComponent<qe::Toggle>();
+  toggle->graphic = ui::Box(node, "on", {-150, 4}, {60, 60});
+  ui::AddImage(toggle->graphic, Emoji("check_box_with_check"))->preserveAspect = true;
+  toggle->offGraphic = ui::Box(node, "off", {-150, 4}, {60, 60});
+  ui::AddImage(toggle->offGraphic, Emoji("white_large_square"))->preserveAspect = true;
+  auto* text = ui::AddLabel(ui::Box(node, "label", {36, 4}, {290, 70}), "Show emoji names", 30);
+  text->outline = {0, 0, 0, 0.3f};
+  node->AddComponent<EmojiNamesSwitch>()->toggle = toggle;
 }
 
 }  // namespace
@@ -243,20 +261,21 @@ qe::Node* BuildSettingsPanel(qe::Scene&, qe::Node* canvas, const qe::Resources&)
   panel->SetActive(false);
   ui::AddImage(panel, "", kBackdrop);
   auto* sp = panel->AddComponent<SettingsPanel>();
-  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 980});
+  qe::Node* card = ui::Box(panel, "card", {0, 20}, {580, 1110});
   Card(card);
-  ui::AddLabel(ui::Box(card, "title", {0, 414}, {440, 90}), "Settings", 64, kTitle);
+  ui::AddLabel(ui::Box(card, "title", {0, 479}, {440, 90}), "Settings", 64, kTitle);
   BuildSoundSwitch(sp, card);
-  qe::Button* rate = SettingsButton(card, "rateButton", 170, "Art/UI/button_orange", "glowing_star", "Rate Us");
-  qe::Button* feedback = SettingsButton(card, "feedbackButton", 40, "Art/UI/button_purple", "envelope", "Feedback");
-  qe::Button* credits = SettingsButton(card, "creditsButton", -90, "Art/UI/button_green", "scroll", "Credits");
+  qe::Button* rate = SettingsButton(card, "rateButton", 235, "Art/UI/button_orange", "glowing_star", "Rate Us");
+  qe::Button* feedback = SettingsButton(card, "feedbackButton", 105, "Art/UI/button_purple", "envelope", "Feedback");
+  qe::Button* credits = SettingsButton(card, "creditsButton", -25, "Art/UI/button_green", "scroll", "Credits");
   qe::Button* backup =
-      SettingsButton(card, "backupButton", -220, "Art/UI/button_blue", "floppy_disk", "Back up progress", 34);
+      SettingsButton(card, "backupButton", -155, "Art/UI/button_blue", "floppy_disk", "Back up progress", 34);
   qe::Button* restore =
-      SettingsButton(card, "restoreButton", -350, "Art/UI/button_orange", "inbox_tray", "Restore progress", 34);
+      SettingsButton(card, "restoreButton", -285, "Art/UI/button_orange", "inbox_tray", "Restore progress", 34);
+  BuildNamesSwitch(card, -415);
   backup->AddListener([] { ProgressTransfer::BackUp(); });
   restore->AddListener([] { ProgressTransfer::Restore(); });
-  qe::Button* close = menu::CloseButton(card, "closeButton", {246, 446});
+  qe::Button* close = menu::CloseButton(card, "closeButton", {246, 511});
   rate->AddListener([sp] { sp->OnRateApp(); });
   feedback->AddListener([sp] { sp->OnFeedBack(); });
   credits->AddListener([sp] { sp->OnCredit(); });

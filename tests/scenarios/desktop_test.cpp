@@ -8,6 +8,12 @@
 #include "engine/AudioListener.h"
 #include "engine/FileText.h"
 #include "engine/Platform.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/ui/Text.h"
+#include "puzzle/EmojiNameBubble.h"
+#include "puzzle/EmojiNames.h"
+#include "puzzle/ItemEmoji.h"
 #include "shell/ProgressTransfer.h"
 #include "engine/ui/KeyboardFocus.h"
 
@@ -135,8 +141,8 @@ TEST(Keyboard, TheGameKeysHintPauseAndPopupsKeepTheFocusInReach) {
   s.Wait(0.6);
   EXPECT_FALSE(s.State()["game"]["isPaused"]);
   // A real press hides the ring; the next key shows it again where it was.
-  s.Do("press 5 5");
-  s.Do("release 5 5");
+  s.Do("press 360 420");  // an empty part of the pool
+  s.Do("release 360 420");
   EXPECT_FALSE(Ring());
   s.Do("key right");
   EXPECT_TRUE(Ring());
@@ -231,6 +237,101 @@ TEST(ProgressBackupFlow, BackUpThenDamagedIsRefusedAndGoodRestoresForGood) {
   EXPECT_EQ(again.State()["global"]["coins"], 345);
   EXPECT_EQ(again.State()["global"]["levelNumber"][0], 9);
   qe::Platform::Get().dataDir.clear();
+}
+
+TEST(EmojiNames, TilesAreNamedInPlainWordsFromTheCatalogue) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ice", "ice"}, {"red_heart", "red heart"}, {"man_astronaut", "man astronaut"},
+      {"keycap_1", "keycap: 1"}, {"not_in_the_catalogue", "not in the catalogue"}};
+  for (const auto& [picture, name] : cases) EXPECT_EQ(EmojiNames::Readable(picture), name) << picture;
+}
+
+struct Bubble {
+  std::string text;
+  qe::Rect rect;
+  ItemEmoji* tile = nullptr;
+};
+
+Bubble NameBubble(Session& s) {
+  qe::Node* n = qe::Scene::Current()->Find("nameBubble");
+  auto* ctl = n ? n->GetComponent<EmojiNameBubble>() : nullptr;
+  if (!ctl || !ctl->shownFor()) return {};
+  return {ctl->label->text, n->CanvasRect(), ctl->shownFor()};
+}
+
+bool Overlap(const qe::Rect& a, const qe::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Hovering (mouse) or holding (touch, half a second) a tile names it in a bubble
+// that leaves the tile in sight; a quick tap names nothing.
+TEST(EmojiNames, HoverAndHoldShowTheNameBesideTheTile) {
+  Session s(TempDir("names-bubble"), Prefs({{"Level", 5}}));
+  IntoPlayByKeys(s);
+  GameMnager* gm = GameMnager::instance;
+  for (int p : {0, 5, 6}) {
+    SCOPED_TRACE(p);
+    s.Do("hover pool:" + std::to_string(p));
+    Bubble b = NameBubble(s);
+    ASSERT_TRUE(b.tile);
+    EXPECT_EQ(b.text, EmojiNames::Readable(gm->finishedListR[size_t(p)]));
+    EXPECT_FALSE(Overlap(b.rect, b.tile->node()->CanvasRect())) << "the bubble covers the tile";
+  }
+  s.Do("press 360 420");  // an empty part of the pool
+  EXPECT_FALSE(NameBubble(s).tile) << "a press ends the hover";
+  s.Do("release 360 420");
+  s.Do("hold pool:3 0.2");
+  EXPECT_FALSE(NameBubble(s).tile);
+  s.Wait(0.6);
+  // A finger held on a tile: the name shows while it stays down.
+  qe::Input& in = qe::Input::Get();
+  qe::Node* holder = gm->optionsContainer->child(4);
+  in.pointer = holder->CanvasRect().Center();
+  in.pointerDown = in.pointerHeld = true;
+  s.Wait(0.3);
+  EXPECT_FALSE(NameBubble(s).tile) << "not before half a second";
+  s.Wait(0.3);
+  Bubble held = NameBubble(s);
+  EXPECT_TRUE(gm->beingDraged);
+  EXPECT_EQ(held.text, EmojiNames::Readable(gm->finishedListR[4]));
+  in.pointerUp = true;
+  in.pointerHeld = false;
+  s.Wait(0.1);
+  EXPECT_FALSE(NameBubble(s).tile);
+}
+
+// "Show emoji names" writes each pool tile's name under it, while it rests in the pool.
+TEST(EmojiNames, TheSettingWritesTheNameUnderEveryPoolTile) {
+  Session s(TempDir("names-under"), Prefs({{"Level", 5}}));
+  s.Wait(0.5);
+  s.Do("click settingsButton");
+  s.Wait(0.6);
+  s.Do("click namesToggle");
+  EXPECT_EQ(s.store().GetInt(EmojiNames::kSettingKey), 1);
+  s.Do("click SettingsPanel/closeButton");
+  s.Wait(0.5);
+  s.Do("click playButton");
+  s.Wait(2);
+  s.Do("click stage:0");
+  ASSERT_TRUE(s.WaitFor([&] { return s.BoardReady(); }, 6));
+  s.Do("click pool:0");
+  s.Wait(0.7);
+  GameMnager* gm = GameMnager::instance;
+  int named = 0;
+  for (const std::string& picture : gm->finishedListR) {
+    for (auto& holder : gm->optionsContainer->children())
+      for (auto& tile : holder->children())
+        if (auto* item = tile->GetComponent<ItemEmoji>(); item && item->itemName == picture) {
+          qe::Node* band = tile->Find("emojiName");
+          ASSERT_TRUE(band && band->activeInHierarchy()) << picture;
+          EXPECT_EQ(band->GetComponent<qe::Text>()->text, EmojiNames::Readable(picture));
+          ++named;
+        }
+  }
+  EXPECT_EQ(named, int(gm->finishedListR.size()) - 1) << "every tile left in the pool";
+  ItemEmoji* placed = gm->answerBlocks[0].item;
+  ASSERT_TRUE(placed);
+  EXPECT_FALSE(placed->node()->Find("emojiName")->activeSelf()) << "a tile in the row has no caption";
 }
 
 TEST(StoreFallback, DamagedStoreAtStartComesBackFromTheNewestGoodCopy) {
