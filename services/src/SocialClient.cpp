@@ -223,10 +223,20 @@ void SocialClient::Send(qe::net::HttpRequest r, GraphDone done) {
     if (done) done("no social network is configured", json());
     return;
   }
+  const std::string sentWith = token_.accessToken;
   if (IsLoggedIn()) r.headers.emplace_back("Authorization", "Bearer " + token_.accessToken);
-  qe::net::Http::Send(std::move(r), poster_, [done = std::move(done)](qe::net::HttpResponse res) {
-    if (!done) return;
+  qe::net::Http::Send(std::move(r), poster_, [this, sentWith, done = std::move(done)](qe::net::HttpResponse res) {
     const json j = json::parse(res.body, nullptr, false);
+    const bool refused = res.status == 401 && j.is_object() && j.contains("error") && j["error"].is_object() &&
+                         j["error"].value("code", "") == "invalid_social_token";
+    if (refused && !sentWith.empty() && sentWith == token_.accessToken) {
+      qe::LogWarning("social: the network no longer accepts the stored login; it is forgotten");
+      token_ = SocialToken{};
+      SocialToken::Remove(dataDir_);
+      tokenRefused_ = true;
+      if (onTokenRefused) onTokenRefused();
+    }
+    if (!done) return;
     if (res.ok() && !j.is_discarded()) return done("", j);
     std::string why = res.error;
     if (why.empty() && j.is_object() && j.contains("error") && j["error"].is_object())
@@ -320,7 +330,8 @@ json SocialClient::Report() const {
           {"permissions", token_.permissions},
           {"loginPending", pending_ != nullptr},
           {"authorizeUrl", PendingAuthorizeUrl()},
-          {"activations", activations_}};
+          {"activations", activations_},
+          {"tokenRefused", tokenRefused_}};
 }
 
 void SocialClient::Reset() {
@@ -328,4 +339,6 @@ void SocialClient::Reset() {
   token_ = SocialToken{};
   initialized_ = false;
   activations_ = 0;
+  tokenRefused_ = false;
+  onTokenRefused = nullptr;
 }

@@ -1,4 +1,6 @@
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "progress/Global.h"
 #include "engine/Node.h"
 #include "engine/ui/Button.h"
 #include "services/BackendManager.h"
@@ -19,7 +21,38 @@ SocialConnect& SocialConnect::Get() {
 
 void SocialConnect::Start() {
   loading = true;
+  SocialClient::Get().onTokenRefused = [this] { LoginRefused(); };
   Init();
+}
+
+void SocialConnect::LoginRefused() {
+  ForgetLogin();
+  ShowFailureOnce();
+}
+
+// What a logout leaves: no identity keys, no backend session (the next player
+// on this device does not write into this account), no friends cache.
+void SocialConnect::ForgetLogin() {
+  if (qe::SettingsStore* store = Global::Store()) {
+    for (const char* key : {"playerCredentials", "UserName", "Userid"}) store->DeleteKey(key);
+    store->Save();
+  }
+  BackendManager::Get().SignOut();
+  BackendManager::Get().SetSocialToken("");
+  GameStateManager::InvitableFriends.clear();
+  if (InviteFriends::instance) InviteFriends::instance->Clear();
+  if (SocialManager::hooks.preloadSpriteAndName) SocialManager::hooks.preloadSpriteAndName();
+  if (SocialManager::hooks.loginChanged) SocialManager::hooks.loginChanged();
+}
+
+// Before the game scene exists there is no popup: SocialManager shows it when
+// it wakes.
+void SocialConnect::ShowFailureOnce() {
+  if (failurePopupShown || !SocialManager::instance || !SocialManager::hooks.genericPopup) return;
+  failurePopupShown = true;
+  SocialManager::hooks.genericPopup(" Network Failure",
+                                    "Unable to connect to the network. Please check your network settings and "
+                                    "login credentials and try again.");
 }
 
 void SocialConnect::Init() {
@@ -45,13 +78,7 @@ void SocialConnect::OnLoginComplete() {
   if (sm && sm->LoginButton) sm->LoginButton->interactable = true;
   SocialClient& client = SocialClient::Get();
   if (!client.IsLoggedIn()) {
-    // Shown once; the player may log in later from the menu.
-    if (!failurePopupShown && SocialManager::hooks.genericPopup) {
-      failurePopupShown = true;
-      SocialManager::hooks.genericPopup(" Network Failure",
-                                        "Unable to connect to the network. Please check your network settings and "
-                                        "login credentials and try again.");
-    }
+    ShowFailureOnce();  // once; the player may log in later from the menu
     return;
   }
   // In the game scene the overlay shows until the backend has settled the

@@ -42,6 +42,10 @@ void SocialManager::Awake() {
   SocialConnect::Get().Init();
 }
 
+void SocialManager::Start() {
+  if (SocialClient::Get().TokenRefused()) SocialConnect::Get().ShowFailureOnce();
+}
+
 void SocialManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -181,17 +185,8 @@ void SocialManager::OnShareClose() {
 // device does not write into the previous account.
 void SocialManager::Logout() {
   SocialClient::Get().LogOut();
-  if (qe::SettingsStore* store = Global::Store()) {
-    for (const char* key : {"playerCredentials", "UserName", "Userid"}) store->DeleteKey(key);
-    store->Save();
-  }
-  BackendManager::Get().SignOut();
-  BackendManager::Get().SetSocialToken("");
-  GameStateManager::InvitableFriends.clear();
-  if (InviteFriends::instance) InviteFriends::instance->Clear();
   if (friendsWindow) friendsWindow->SetActive(false);
-  Call(hooks.preloadSpriteAndName);
-  Call(hooks.loginChanged);
+  SocialConnect::Get().ForgetLogin();
 }
 
 void SocialRequest::SendInvite(const std::vector<std::string>& recipients) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "GameProcess.h"
 #include "online/BackendSeed.h"
+#include "online/ChromiumProcess.h"
 #include "online/PostgresProcess.h"
 #include "online/ServerProcess.h"
 #include "online/SocialSeed.h"
@@ -77,6 +79,22 @@ struct SocialGame : ::testing::TestWithParam<std::string> {
     const qtest::HttpResult page = qtest::SocialSeed::follow(back);
     EXPECT_EQ(page.status, 200);
     return page.body;
+  }
+
+  // Ann's photos page in a real browser shows the game's screenshot whole
+  // (skipped without chromium). With QUIBBLY_SHOTS_DIR set, it is saved there.
+  void ExpectPhotoOnTheWebPage(const std::string& message) {
+    if (qtest::ChromiumProcess::binary().empty()) return;
+    qtest::ChromiumProcess browser(1280, 900);
+    browser.navigate(server->url() + "/social/login");
+    browser.eval("document.getElementById('username').value = 'u42'");
+    browser.eval(std::string("document.getElementById('password').value = '") + qtest::SocialSeed::kPassword + "'");
+    browser.submit("document.getElementById('submit').click()");
+    browser.navigate(server->url() + "/social/photos");
+    EXPECT_NE(browser.eval("document.body.innerText").get<std::string>().find(message), std::string::npos);
+    EXPECT_TRUE(browser.waitFor("document.querySelector('.photo img') && document.querySelector('.photo img').naturalWidth === 720"))
+        << "the game's screenshot did not load in the page";
+    if (const char* dir = std::getenv("QUIBBLY_SHOTS_DIR")) browser.screenshot(std::string(dir) + "/web-game-photo.png");
   }
 
   json Sent(const std::string& id) { return social().admin("/admin/social/apprequests?userId=" + id)["sent"]; }
@@ -215,6 +233,7 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   EXPECT_TRUE(photos[0]["validPng"]);
   EXPECT_EQ(photos[0]["width"], 720);
   EXPECT_EQ(photos[0]["height"], 1280);
+  ExpectPhotoOnTheWebPage("Look at my level!");
   // A second post: the permission is kept, so nothing is asked again.
   game.Do("click socialPostButton");
   EXPECT_FALSE(game.State()["social"]["loginPending"]);
@@ -287,6 +306,36 @@ TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
   const json sent = Sent("42");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["to"], json::array());
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// A stored login the network no longer accepts (revoked elsewhere) ends like
+// a logout, with the failure popup once; the game plays on.
+TEST_P(SocialGame, AStoredLoginTheNetworkRefusesEndsWithOnePopup) {
+  SeedPeople();
+  const std::string token = social().token("42", "public_profile,user_friends");
+  ASSERT_EQ(server->http().request("DELETE", "/social/v1/oauth/token", "", {{"Authorization", "Bearer " + token}}).status,
+            200);
+  GameProcess::Options o = Game("refused", QuietPrefs({{"Userid", "FB$42"}, {"UserName", "Ann"}, {"playerCredentials", "FBLogin"}}));
+  o.socialToken = token;
+  GameProcess game(o);
+  std::string why;
+  ASSERT_TRUE(game.Await("gameState", "==", "0", 15, &why)) << why;
+  ASSERT_TRUE(game.Await("social.tokenRefused", "==", "true", 10, &why)) << why;
+  ASSERT_TRUE(game.Await("popups.0.title", "!=", "null", 5, &why)) << why;
+  json popups = game.State()["popups"];
+  ASSERT_EQ(popups.size(), 1u) << popups;
+  EXPECT_EQ(popups[0]["title"], " Network Failure");
+  EXPECT_FALSE(game.State()["social"]["loggedIn"]);
+  EXPECT_FALSE(game.State()["backend"]["signedIn"]);
+  EXPECT_FALSE(std::filesystem::exists(o.dataDir + "/social.json"));
+  const json prefs = game.Query("prefs");
+  for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
+  game.Do("click GenaricPopup/okButton");
+  game.Do("wait 3");
+  EXPECT_EQ(game.State()["popups"], json::array()) << "the popup shows once";
+  std::string level;
+  EXPECT_TRUE(game.PlayStageLevel(0, &level)) << level;
   EXPECT_EQ(game.Quit(), 0);
 }
 

@@ -80,6 +80,11 @@ class SocialClient {
   // or "" when it cannot be written.
   static std::string SavePicture(const std::string& userId, const std::string& png);
 
+  // Set when the network refused the stored token (revoked or expired): the
+  // login is over and the token forgotten.
+  bool TokenRefused() const { return tokenRefused_; }
+  std::function<void()> onTokenRefused;
+
   // For the driver's `state`.
   nlohmann::json Report() const;
   void Reset();  // tests
@@ -100,4 +105,5 @@ class SocialClient {
   bool initialized_ = false;
   std::unique_ptr<Pending> pending_;
   int activations_ = 0;
+  bool tokenRefused_ = false;
 };

@@ -38,8 +38,12 @@ class SocialConnect {
   void InitAgain();
   void InitCallback();
   void OnLoginComplete();
-  // The start-up popup for a missing login is shown at most once per run.
+  // The popup for a failed login is shown at most once per run; a login the
+  // network refused ends like a logout (keys, backend session).
   bool failurePopupShown = false;
+  void LoginRefused();
+  void ForgetLogin();
+  void ShowFailureOnce();
 };
 
 class SocialManager : public qe::Cloneable<SocialManager, qe::Component> {
@@ -78,6 +82,7 @@ class SocialManager : public qe::Cloneable<SocialManager, qe::Component> {
   void Update() override;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   void OnLoginClick();
