@@ -202,9 +202,12 @@ void WireButtons(qe::Node* canvas, SocialManager* sm) {
     if (qe::Node* invite = go->FindDeep("socialInviteButton"))
       invite->GetComponent<qe::Button>()->SetListeners({[sm] { sm->InitviteFriends(); }});
     if (qe::Node* card = go->FindDeep("socialInviteButton") ? go->FindDeep("socialInviteButton")->parent() : nullptr) {
-      qe::Button* post = menu::IconButton(card, "socialPostButton", {120, 96}, "Art/UI/button_blue",
-                                          "EmojisNew/camera_with_flash", "");
-      post->node()->rect.anchoredPosition = {-205, -245};
+      // Drawn like the invite button it pairs with.
+      qe::Button* post = ui::AddButton(card, "socialPostButton", {-205, -245}, {120, 96}, "Art/UI/button_blue", "");
+      auto* face = post->node()->GetComponent<qe::Image>();
+      face->type = qe::Image::Type::Sliced;
+      face->border = 48;
+      ui::AddImage(ui::Box(post->node(), "icon", {0, 4}, {56, 56}), "EmojisNew/camera_with_flash")->preserveAspect = true;
       post->AddListener([sm] { sm->OnShare(); });
       post->node()->SetActive(false);
     }

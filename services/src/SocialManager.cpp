@@ -1,5 +1,7 @@
 #include "services/SocialManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -33,6 +35,25 @@ void Call(const std::function<void()>& f) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Shows a captured screen in the panel with its own shape: the picture fits
+// inside a 560 x 500 box and its frame wraps it with a 20-unit margin.
+void ShowShot(qe::RawImage* image, const std::string& file) {
+  image->texture = "file:" + file;
+  if (qe::Node* placeholder = image->node()->FindDeep("placeholder")) placeholder->SetActive(false);
+  const std::string head = ReadFile(file).substr(0, 24);
+  if (head.size() < 24) return;
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
+           (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
+  };
+  const float w = float(be32(16)), h = float(be32(20));
+  qe::Node* frame = image->node()->parent();
+  if (w < 1 || h < 1 || !frame) return;
+  const float scale = std::min(560 / w, 500 / h);
+  image->node()->rect.sizeDelta = {w * scale, h * scale};
+  frame->rect.sizeDelta = {w * scale + 40, h * scale + 40};
 }
 
 }  // namespace
@@ -150,7 +171,7 @@ void SocialManager::PostScreenshot() {
       ++self->captures;
       if (qe::Platform::Get().CaptureScreenshot(file)) {
         self->screenShot = file;
-        if (self->shareImage) self->shareImage->texture = "file:" + file;
+        if (self->shareImage) ShowShot(self->shareImage, file);
       } else {
         qe::LogWarning("social: the screen could not be captured");
       }
