@@ -198,22 +198,29 @@ void SocialClient::Exchange(const std::string& code) {
     if (j.contains("granted_scopes") && j["granted_scopes"].is_array())
       for (const auto& s : j["granted_scopes"])
         if (s.is_string()) t.permissions.push_back(s);
+    // A token replaced by a new login (more permissions) is revoked, so no
+    // live token is left behind.
+    if (!token_.accessToken.empty() && token_.accessToken != t.accessToken) Revoke(token_.accessToken);
     token_ = std::move(t);
     token_.Save(dataDir_);
     Finish({false, ""});
   });
 }
 
+void SocialClient::Revoke(const std::string& token) {
+  if (token.empty() || baseUrl_.empty()) return;
+  qe::net::HttpRequest r;
+  r.method = "DELETE";
+  r.url = baseUrl_ + "/social/v1/oauth/token";
+  r.headers = {{"Authorization", "Bearer " + token}};
+  r.retryDelays = {0.5, 1, 2};  // revoking twice is harmless
+  qe::net::Http::Send(std::move(r), poster_, [](qe::net::HttpResponse res) {
+    if (!res.ok()) qe::LogWarning("social: a token was not revoked (" + std::to_string(res.status) + ")");
+  });
+}
+
 void SocialClient::LogOut() {
-  if (!token_.accessToken.empty() && !baseUrl_.empty()) {
-    qe::net::HttpRequest r;
-    r.method = "DELETE";
-    r.url = baseUrl_ + "/social/v1/oauth/token";
-    r.headers = {{"Authorization", "Bearer " + token_.accessToken}};
-    qe::net::Http::Send(std::move(r), poster_, [](qe::net::HttpResponse res) {
-      if (!res.ok()) qe::LogWarning("social: the token was not revoked (" + std::to_string(res.status) + ")");
-    });
-  }
+  Revoke(token_.accessToken);
   token_ = SocialToken{};
   SocialToken::Remove(dataDir_);
 }

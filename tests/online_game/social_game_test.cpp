@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <memory>
 
@@ -22,6 +25,16 @@
 using nlohmann::json;
 
 namespace {
+
+// Polls a server-side condition on the wall clock (the game keeps running).
+bool Eventually(const std::function<bool()>& holds, double seconds = 15) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
 
 json QuietPrefs(json more = json::object()) {
   json p = {{"dateTime", "662380416000000000"}, {"TotalSpinsLeft", 1}, {"Level", 20}};
@@ -198,7 +211,7 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   EXPECT_TRUE(window["rows"][2]["on"]);
   game.Do("click sendButton");
   ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "false", 5, &why)) << why;
-  for (int i = 0; i < 50 && Sent("42").empty(); ++i) game.Do("wait 0.1");
+  ASSERT_TRUE(Eventually([&] { return !Sent("42").empty(); }));
   json sent = Sent("42");
   ASSERT_EQ(sent.size(), 1u) << sent;
   EXPECT_EQ(sent[0]["to"], json::array({"43", "45"}));
@@ -226,7 +239,7 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   game.Do("type Look at my level!");
   game.Do("click postButton");
   ASSERT_TRUE(game.Await("social.sharePanel", "==", "false", 5, &why)) << why;
-  for (int i = 0; i < 50 && Photos("42").empty(); ++i) game.Do("wait 0.1");
+  ASSERT_TRUE(Eventually([&] { return !Photos("42").empty(); }));
   json photos = Photos("42");
   ASSERT_EQ(photos.size(), 1u);
   EXPECT_EQ(photos[0]["message"], "Look at my level!");
@@ -254,8 +267,12 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   EXPECT_FALSE(game.State()["backend"]["signedIn"]);
   const json prefs = game.Query("prefs");
   for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
-  for (int i = 0; i < 50 && !Tokens("42").back()["revoked"].get<bool>(); ++i) game.Do("wait 0.1");
-  EXPECT_TRUE(Tokens("42").back()["revoked"]);
+  // Both tokens the game was given (the login's and the one with
+  // publish_actions, which replaced it) are dead; the seeding's is not the game's.
+  EXPECT_TRUE(Eventually([&] {
+    const json t = Tokens("42");
+    return t.size() == 3 && t[1]["revoked"].get<bool>() && t[2]["revoked"].get<bool>();
+  })) << Tokens("42");
   EXPECT_FALSE(std::filesystem::exists(dir + "/social.json"));
   const size_t ledgerRows = backend().ledger(ann)["ledger"].size();
   const int coins = game.State()["global"]["coins"];
@@ -302,7 +319,7 @@ TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
   game.Do("click selectAllToggle");
   for (const json& r : game.State()["social"]["inviteWindow"]["rows"]) EXPECT_FALSE(r["on"]);
   game.Do("click sendButton");
-  for (int i = 0; i < 50 && Sent("42").empty(); ++i) game.Do("wait 0.1");
+  ASSERT_TRUE(Eventually([&] { return !Sent("42").empty(); }));
   const json sent = Sent("42");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["to"], json::array());

@@ -97,6 +97,7 @@ class SocialClient {
   void OnRedirect(const std::string& target);
   void Exchange(const std::string& code);
   void Send(qe::net::HttpRequest r, GraphDone done);
+  void Revoke(const std::string& token);
 
   std::string baseUrl_, appId_;
   std::filesystem::path dataDir_;
