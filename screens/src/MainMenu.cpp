@@ -2,6 +2,7 @@
 
 #include "MenuShared.h"
 #include "engine/Node.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -55,6 +56,8 @@ void MainMenu::StartPulse() {
 }
 
 void MainMenu::OnEnable() {
+  // Play opens the stage list: its pictures decode while the menu shows.
+  qe::UIRenderer::Prefetch(StageList());
   MenuManager* mm = MenuManager::instance;
   if (mm) mm->ClearBackStack();
   if (GameMnager* gm = menus::Puzzle()) {

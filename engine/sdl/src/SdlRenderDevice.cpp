@@ -54,6 +54,13 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const Resources& resour
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  {
+    std::lock_guard lock(prefetchLock_);
+    stopPrefetch_ = true;
+  }
+  if (prefetcher_.joinable()) prefetcher_.join();
+  for (auto& [path, d] : prefetched_)
+    if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& t : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, f] : fonts_)
@@ -125,11 +132,17 @@ bool Opaque(SDL_Surface* s) {
 }  // namespace
 
 SdlRenderDevice::Tex SdlRenderDevice::LoadPicture(SDL_Renderer* renderer, const std::string& file) {
-  Tex t;
   SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) return t;
+  if (!s) return {};
+  return FromSurface(renderer, s, Opaque(s), file);
+}
+
+// Takes the surface.
+SdlRenderDevice::Tex SdlRenderDevice::FromSurface(SDL_Renderer* renderer, SDL_Surface* s, bool opaque,
+                                                  const std::string& file) {
+  Tex t;
   t.file = file;
-  t.opaque = Opaque(s);
+  t.opaque = opaque;
   t.texture = SDL_CreateTextureFromSurface(renderer, s);
   SDL_FreeSurface(s);
   if (!t.texture) return t;
@@ -146,7 +159,11 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
   }
   Tex t;
-  if (auto file = resources_.Find(path)) {
+  Decoded ahead;
+  if (TakePrefetched(path, ahead) && ahead.surface) {
+    t = FromSurface(renderer_, ahead.surface, ahead.opaque, *resources_.Find(path));
+    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  } else if (auto file = resources_.Find(path)) {
     t = LoadPicture(renderer_, file->string());
     if (t.texture) {
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
@@ -158,6 +175,56 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   int id = int(textures_.size());
   textureIds_[path] = id;
   return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
+}
+
+void SdlRenderDevice::Prefetch(const std::vector<std::string>& paths) {
+  if (!prefetchOn_) return;
+  std::lock_guard lock(prefetchLock_);
+  for (const std::string& path : paths) {
+    if (path.rfind("file:", 0) == 0 || textureIds_.count(path) || prefetched_.count(path)) continue;
+    auto file = resources_.Find(path);
+    if (!file) continue;
+    prefetched_[path] = {};
+    prefetchJobs_.emplace_back(path, file->string());
+  }
+  if (prefetchJobs_.empty() || prefetchBusy_) return;
+  // The last worker has said it is done: it is ending, or has ended.
+  if (prefetcher_.joinable()) prefetcher_.join();
+  prefetchBusy_ = true;
+  prefetcher_ = std::thread([this] { PrefetchWork(); });
+}
+
+void SdlRenderDevice::PrefetchWork() {
+  for (;;) {
+    std::pair<std::string, std::string> job;
+    {
+      std::lock_guard lock(prefetchLock_);
+      if (prefetchJobs_.empty() || stopPrefetch_) {
+        for (auto& [path, file] : prefetchJobs_) prefetched_[path].done = true;
+        prefetchJobs_.clear();
+        prefetchBusy_ = false;
+        prefetchDone_.notify_all();
+        return;
+      }
+      job = std::move(prefetchJobs_.front());
+      prefetchJobs_.erase(prefetchJobs_.begin());
+    }
+    SDL_Surface* s = IMG_Load(job.second.c_str());
+    const bool opaque = s && Opaque(s);
+    std::lock_guard lock(prefetchLock_);
+    prefetched_[job.first] = {s, opaque, true};
+    prefetchDone_.notify_all();
+  }
+}
+
+bool SdlRenderDevice::TakePrefetched(const std::string& path, Decoded& out) {
+  std::unique_lock lock(prefetchLock_);
+  auto it = prefetched_.find(path);
+  if (it == prefetched_.end()) return false;
+  prefetchDone_.wait(lock, [&] { return prefetched_[path].done; });
+  out = prefetched_[path];
+  prefetched_.erase(path);
+  return true;
 }
 
 // A picture file written at run time (a screenshot): loaded on first use and

@@ -7,7 +7,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <list>
 #include <map>
 #include <string>
@@ -43,6 +46,8 @@ class SdlRenderDevice : public RenderDevice {
   static constexpr size_t kTextCacheBytes = 24u << 20;
   static constexpr size_t kTintCacheBytes = 16u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
+  void Prefetch(const std::vector<std::string>& resourcePaths) override;
+  void EnablePrefetch(bool on) { prefetchOn_ = on; }
 
  private:
   struct Tex {
@@ -52,6 +57,17 @@ class SdlRenderDevice : public RenderDevice {
     std::string file;     // where it was loaded from, for tinted copies
   };
   static Tex LoadPicture(SDL_Renderer* renderer, const std::string& file);
+  static Tex FromSurface(SDL_Renderer* renderer, SDL_Surface* s, bool opaque, const std::string& file);
+  // A picture decoded ahead by the prefetch worker.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    bool done = false;
+  };
+  void PrefetchWork();
+  // The decoded picture of a path asked for ahead (waiting for it if it is on
+  // its way); false when it was not asked for.
+  bool TakePrefetched(const std::string& path, Decoded& out);
   struct Segment {
     std::string utf8;
     bool emoji;
@@ -99,6 +115,15 @@ class SdlRenderDevice : public RenderDevice {
   static constexpr size_t kTintSources = 4;
   int copiesThisFrame_ = 0;
   std::vector<std::pair<std::string, SDL_Surface*>> tintSources_;
+  // Decoding ahead (windows only: a headless run seldom draws).
+  bool prefetchOn_ = false;
+  std::mutex prefetchLock_;
+  std::condition_variable prefetchDone_;
+  std::unordered_map<std::string, Decoded> prefetched_;     // resource path -> picture
+  std::vector<std::pair<std::string, std::string>> prefetchJobs_;  // path, file
+  bool prefetchBusy_ = false;
+  bool stopPrefetch_ = false;
+  std::thread prefetcher_;
   std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
   struct TextScale {

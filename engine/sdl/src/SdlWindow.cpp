@@ -149,6 +149,7 @@ struct SdlWindow::Impl {
       return false;
     }
     device = std::make_unique<SdlRenderDevice>(renderer, resources, canvas);
+    device->EnablePrefetch(true);
     UIRenderer::SetDevice(device.get());
     Refit();
     SDL_StartTextInput();

@@ -1,7 +1,10 @@
 #include "engine/ui/UIRenderer.h"
 
 #include "engine/Node.h"
+#include <algorithm>
+
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -39,5 +42,20 @@ void UIRenderer::Draw(Node* root, RenderDevice& device) {
 
 RenderDevice* UIRenderer::Device() { return CurrentDevice(); }
 void UIRenderer::SetDevice(RenderDevice* device) { CurrentDevice() = device; }
+
+void UIRenderer::Prefetch(Node* subtree) {
+  RenderDevice* device = CurrentDevice();
+  if (!device || !subtree) return;
+  std::vector<std::string> paths;
+  subtree->Visit([&paths](Node& n) {
+    for (auto& c : n.components()) {
+      if (auto* img = dynamic_cast<Image*>(c.get()); img && !img->sprite.empty()) paths.push_back(img->sprite);
+      if (auto* raw = dynamic_cast<RawImage*>(c.get()); raw && !raw->texture.empty()) paths.push_back(raw->texture);
+    }
+  });
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  device->Prefetch(paths);
+}
 
 }  // namespace qe

@@ -4,6 +4,7 @@
 // backend (window or offscreen surface); the engine never sees SDL.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -34,6 +35,9 @@ class RenderDevice {
   // game wrote itself ("file:" + absolute path, read again when the file
   // changes); an empty info when missing.
   virtual TextureInfo Texture(const std::string& resourcePath) = 0;
+  // Pictures the game is about to show (the next screen's): a device may start
+  // decoding them off the main thread, so that Texture() finds them ready.
+  virtual void Prefetch(const std::vector<std::string>& resourcePaths) {}
   // Width and height of one line of text in canvas units.
   virtual Vec2 MeasureText(const TextStyle& style, const std::string& utf8) = 0;
   // Draws `src` (pixels of the texture; w == 0 means the whole texture) into the quad.
