@@ -133,5 +133,23 @@ TEST_F(MatchTest, StatisticsCountWinsAndLosses) {
   EXPECT_TRUE(Showing("MainMenu"));
 }
 
+TEST_F(MatchTest, OnlyAGuestCanEditTheNameFromTheStatistics) {
+  struct Case {
+    const char* credentials;
+    const char* id;
+    bool edit;
+  };
+  for (const Case& c : {Case{"INGLogin", "ING$3", true}, Case{"FBLogin", "FB$42", false}}) {
+    Begin({}, {}, [&](qe::SettingsStore& s) {
+      s.SetString("playerCredentials", c.credentials);
+      s.SetString("Userid", c.id);
+    });
+    Do("click multiplayerStatsButton");
+    qe::Node* edit = scene_->root()->FindDeep("EditButton");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->activeInHierarchy(), c.edit) << c.credentials;
+  }
+}
+
 }  // namespace
 }  // namespace mptest

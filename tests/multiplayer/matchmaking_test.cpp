@@ -14,6 +14,7 @@ TEST_F(MatchTest, ALonePlayerGetsBadgedBotsAndABotMatch) {
   ASSERT_TRUE(Until([&] { return Mp()["botGame"].get<bool>(); }, 11));
   EXPECT_NEAR(Time() - joined, 10.0, 0.1) << "the check runs 10 s after joining alone";
   EXPECT_FALSE(Mp()["room"]["open"].get<bool>()) << "the room closes before bots are added";
+  int ranksWhileAdding = Mp()["Ranks"];
   ASSERT_TRUE(Until([&] { return Mp()["isMultiplayer"].get<bool>(); }, 14));
   json mp = Mp();
   std::vector<double> created;
@@ -35,6 +36,7 @@ TEST_F(MatchTest, ALonePlayerGetsBadgedBotsAndABotMatch) {
   int badges = 0;
   for (const auto& s : mp["slots"]) badges += s["badge"].get<bool>();
   EXPECT_EQ(badges, int(created.size()));
+  EXPECT_EQ(ranksWhileAdding, int(created.size()) + 1) << "the bots and the player while the bots come";
   EXPECT_EQ(mp["Ranks"], 4);
   EXPECT_EQ(mp["timerText"], "1:50");
   std::set<int> levels(mp["levels"].begin(), mp["levels"].end());
@@ -125,6 +127,24 @@ TEST_F(MatchTest, AServerWithNoRoomToSpareSaysItIsBusy) {
   EXPECT_TRUE(Showing("MainMenu")) << State()["panels"];
   EXPECT_FALSE(Showing("progressLabel"));
   EXPECT_FALSE(Mp()["connected"].get<bool>());
+}
+
+TEST_F(MatchTest, AFourthPlayerHasNoWaitingSlotAndPlaysAllTheSame) {
+  EnterRoom();
+  rooms::ConnId bob = PeerJoins("Bob", 5), cy = PeerJoins("Cy", 6), dee = PeerJoins("Dee", 7);
+  ASSERT_TRUE(Until([&] { return Mp()["room"]["players"] == 4 && !Player("Dee").is_null(); }, 2));
+  Wait(0.2);
+  json slots = Mp()["slots"];
+  std::vector<std::string> names;
+  for (const auto& s : slots) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cy", "Searching"})) << "slot 3 is a bot's";
+  ASSERT_TRUE(Until([&] { return Mp()["isMultiplayer"].get<bool>(); }, 11));
+  EXPECT_EQ(Mp()["players"].size(), 4u);
+  Wait(1.1);
+  PeerSolves(dee, 1);
+  ASSERT_TRUE(Until([&] { return Player("Dee")["myRank"] == 1; }, 1)) << "the fourth player's progress arrives";
+  EXPECT_TRUE(Mp()["isMultiplayer"].get<bool>());
+  (void)bob, (void)cy;
 }
 
 }  // namespace
