@@ -106,6 +106,23 @@ TEST(Keyboard, ALevelIsSolvedWithKeysAloneToTheResultScreenAndTheNextLevel) {
   EXPECT_EQ(s.State()["global"]["levelNumber"][0], 6);
 }
 
+// A list longer than its view: the keys reach its last entry, scrolling to it.
+TEST(Keyboard, ArrowsReachTheLastStageOfTheScrolledList) {
+  Session s(TempDir("keys-list"), Prefs({{"Level", 5}}));
+  s.Do("wait 0.5");
+  s.Do("key enter");
+  s.Wait(2);
+  for (int i = 0; i < 30 && Focus(s).find("Stage1 (14)/") == std::string::npos; ++i) s.Do("key down");
+  const std::string last = Focus(s);
+  EXPECT_NE(last.find("Stage1 (14)/"), std::string::npos) << last;
+  qe::Node* focused = qe::KeyboardFocus::instance->focused();
+  qe::Node* view = qe::Scene::Current()->root()->FindDeep("scroolView");
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->CanvasRect().Contains(focused->CanvasRect().Center())) << "scrolled into sight";
+  for (int i = 0; i < 30 && Focus(s).find("Stage1 (1)/") == std::string::npos; ++i) s.Do("key up");
+  EXPECT_NE(Focus(s).find("Stage1 (1)/"), std::string::npos) << Focus(s);
+}
+
 TEST(Keyboard, TheGameKeysHintPauseAndPopupsKeepTheFocusInReach) {
   Session s(TempDir("keys-game"), Prefs({{"Level", 5}, {"Coins", 50}}));
   IntoPlayByKeys(s);

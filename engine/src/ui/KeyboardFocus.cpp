@@ -86,11 +86,23 @@ void KeyboardFocus::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+// The scroll view an element sits in, if any.
+ScrollRect* EnclosingScroll(Node* n) {
+  for (Node* cur = n ? n->parent() : nullptr; cur; cur = cur->parent())
+    if (auto* s = cur->GetComponent<ScrollRect>(); s && s->enabled()) return s;
+  return nullptr;
+}
+
 bool KeyboardFocus::Reachable(Node* n) const {
   if (!n || !n->activeInHierarchy()) return false;
   Rect r = n->CanvasRect();
   if (r.w < 4 || r.h < 4) return false;
   Vec2 c = r.Center();
+  // Scrolled out of its list: reachable when the list is (focusing scrolls to it).
+  if (ScrollRect* scroll = EnclosingScroll(n); scroll && !scroll->node()->CanvasRect().Contains(c)) {
+    Graphic* top = EventSystem::Raycast(*scene(), scroll->node()->CanvasRect().Center());
+    return top && IsAncestorOrSelf(scroll->node(), top->node());
+  }
   if (!node()->CanvasRect().Contains(c)) return false;
   Graphic* top = EventSystem::Raycast(*scene(), c);
   if (OwnSelectable(n)) return top && HandlerNode(top->node()) == n;
@@ -119,7 +131,12 @@ std::vector<Node*> KeyboardFocus::Candidates() const {
 
 void KeyboardFocus::Focus(Node* target) {
   focused_ = target;
-  if (target) lastFocusCentre_ = target->CanvasRect().Center();
+  if (!target) return;
+  if (ScrollRect* scroll = EnclosingScroll(target)) {
+    const Rect view = scroll->node()->CanvasRect(), r = target->CanvasRect();
+    if (r.y < view.y || r.y + r.h > view.y + view.h) scroll->ScrollIntoView(target);
+  }
+  lastFocusCentre_ = target->CanvasRect().Center();
 }
 
 void KeyboardFocus::Tap(Node* target) {
