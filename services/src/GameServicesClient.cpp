@@ -77,8 +77,12 @@ void GameServicesClient::Send(const std::string& method, const std::string& path
     json j = json::parse(res.body, nullptr, false);
     if (j.is_discarded()) j = json();
     Log(path + " → " + std::to_string(res.status) + (res.error.empty() ? "" : " " + res.error));
-    // The session ended on the server: signed out until the next sign-in.
-    if (res.status == 401) signedIn_ = false;
+    // The session ended on the server (expired or revoked): signed out until
+    // the next sign-in, which starts from a fresh device session.
+    if (res.status == 401) {
+      signedIn_ = false;
+      guestSession_.clear();
+    }
     done(res, j);
   });
 }

@@ -86,6 +86,7 @@ void LeaderboardManager::OnSignIn(bool ok) {
     return;
   }
   Note("signed in");
+  nextSignInAt_ = 0;  // a session that ends later is replaced at once
   if (open) open();
   GameServicesClient& client = GameServicesClient::Get();
   client.LoadScores(LeaderboardSoloLevels, [this](bool loaded, GameServicesClient::Score s) {

@@ -304,3 +304,20 @@ TEST_P(GameServicesGame, TheLeaderboardAndAchievementScreensShowTheServersBoards
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(GameServicesGame, AnExpiredSessionIsReplacedAndTheCountersReportedAgain) {
+  Device d = NewDevice();
+  auto g = Start(d, Returning());
+  AwaitLoaded(*g);
+  ASSERT_TRUE(Eventually([&] { return Server(d)["records"].value(kSolo, 0) == 19; })) << Server(d);
+  ASSERT_EQ(server->http().post("/admin/clock", {{"advanceMs", 3 * 3600 * 1000}}).status, 200);
+  // The level's report meets the expired session; the game signs in again and
+  // the sign-in's reconciliation sends the counter.
+  Play(*g);
+  EXPECT_TRUE(Eventually([&] { return Server(d)["records"].value(kSolo, 0) == 20; }, 15)) << Server(d) << g->log();
+  EXPECT_EQ(g->State()["gameServices"]["signedIn"], true);
+}
+
+}  // namespace
