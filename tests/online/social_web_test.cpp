@@ -114,6 +114,26 @@ TEST_P(SocialWebTest, SignUpBefriendAndSeeInvitesAndPhotos) {
   EXPECT_EQ(http().request("GET", "/social/photos/" + photoId + ".png", "", {{"Cookie", cid.cookie}}).status, 404);
   EXPECT_EQ(http().get("/social/photos/" + photoId + ".png").status, 404);
 
+  // A picture of her own replaces Ann's generated one; anything but a PNG, or
+  // a form without the session's token, changes nothing.
+  const std::string annId = "1001";
+  const std::string generated = http().get("/social/v1/picture/" + annId).body;
+  const std::string mine = http().get("/social/v1/picture/1002?width=64&height=64").body;  // any other PNG
+  ASSERT_NE(mine, generated);
+  auto upload = [&](Browser& b, const std::string& csrf, const std::string& bytes) {
+    const std::string form = "--p\r\nContent-Disposition: form-data; name=\"csrf\"\r\n\r\n" + csrf +
+                             "\r\n--p\r\nContent-Disposition: form-data; name=\"picture\"; filename=\"me.png\"\r\n"
+                             "Content-Type: image/png\r\n\r\n" + bytes + "\r\n--p--\r\n";
+    return http().request("POST", "/social/profile/picture", form,
+                          {{"Content-Type", "multipart/form-data; boundary=p"}, {"Cookie", b.cookie}});
+  };
+  EXPECT_EQ(upload(ann, ann.csrf, "GIF89a not a png").status, 422);
+  EXPECT_EQ(upload(ann, std::string(43, 'A'), mine).headers.at("location"), "/social/login");
+  EXPECT_EQ(http().get("/social/v1/picture/" + annId).body, generated);
+  const auto uploaded = upload(ann, ann.csrf, mine);
+  EXPECT_NE(uploaded.body.find("Your new picture is up."), std::string::npos) << uploaded.status;
+  EXPECT_EQ(http().get("/social/v1/picture/" + annId).body, mine);
+
   // Log out ends the session.
   EXPECT_EQ(submit(bob, "/social/logout", "csrf=" + bob.csrf).headers.at("location"), "/social/login");
   EXPECT_EQ(open(bob, "/social/requests").headers.at("location"), "/social/login");

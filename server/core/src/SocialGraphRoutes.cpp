@@ -167,7 +167,7 @@ HttpResponse picture(DbConnection& db, const HttpRequest& req) {
   std::string png;
   if (u->uploadedPicture) png = SocialStore::uploadedPicture(db, id).value_or("");
   if (png.empty()) png = SocialPicture::generated(u->name.empty() ? u->firstName : u->name, std::max(size("width"), size("height")));
-  HttpResponse r{200, std::move(png), "image/png", {{"Cache-Control", "public, max-age=300"}}};
+  HttpResponse r{200, std::move(png), "image/png", {{"Cache-Control", "no-cache"}}};  // a new upload shows at once
   return r;
 }
 

@@ -114,6 +114,11 @@ std::string SocialPages::friends(const PageUser& me, const std::vector<SocialUse
                           "\">Accept</button></form>");
     c += "</div>";
   }
+  c += "<div class=\"card\"><h2>Your picture</h2><form method=\"post\" action=\"/social/profile/picture\" "
+       "enctype=\"multipart/form-data\" class=\"inline\">" +
+       hidden("csrf", me.csrf) + "<img class=\"pic big\" alt=\"\" src=\"/social/v1/picture/" + e(me.id) +
+       "?width=128&amp;height=128\"><input type=\"file\" id=\"picture\" name=\"picture\" accept=\"image/png\" "
+       "aria-label=\"A PNG picture\"><button class=\"btn blue\" id=\"upload\">Upload</button></form></div>";
   c += "<div class=\"card\"><h2>Add a friend</h2><form method=\"post\" action=\"/social/friends/request\" "
        "class=\"inline\">" +
        hidden("csrf", me.csrf) +

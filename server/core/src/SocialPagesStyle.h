@@ -50,6 +50,11 @@ input:focus{outline:none;border-color:#5b7fe0;background:#fff}
 .inline{display:flex;gap:10px}
 .inline input{flex:1}
 .inline .btn{margin-top:0}
+.inline{align-items:center}
+img.pic.big{width:64px;height:64px;border-radius:50%;flex:none}
+input[type=file]{padding:9px 12px;font-size:15px}
+input[type=file]::file-selector-button{font:inherit;font-weight:700;border:0;border-radius:10px;padding:6px 14px;
+ margin-right:12px;background:#e3e6fb;color:#3f4fb8;cursor:pointer}
 .invite{display:flex;gap:16px;padding:16px 0;border-top:1px solid #eceefa}
 .invite:first-of-type{border-top:0}
 .invite .emoji{font-size:40px;line-height:1}

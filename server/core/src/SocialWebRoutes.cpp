@@ -6,10 +6,14 @@
 #include "server/Routes.h"
 #include "server/SocialStore.h"
 #include "server/SocialWeb.h"
+#include "server/Tokens.h"
+#include "server/protocol/Multipart.h"
 #include "server/protocol/SocialRules.h"
 
 namespace qs {
 namespace {
+
+constexpr size_t kMaxPictureBytes = 1024 * 1024;
 
 using Page = std::function<HttpResponse(DbConnection&, const HttpRequest&, const PageUser&, int64_t now)>;
 using Open = std::function<HttpResponse(DbConnection&, const HttpRequest&, int64_t now)>;
@@ -81,6 +85,22 @@ HttpResponse login(DbConnection& db, const HttpRequest& req, int64_t now) {
   return loggedIn(db, *id, now, "/social/friends");
 }
 
+// A new profile picture: a PNG of at most 1 MB, 16..2048 pixels a side, in a
+// multipart form that carries the session's form token.
+HttpResponse uploadPicture(DbConnection& db, const HttpRequest& req, int64_t now) {
+  auto body = MultipartBody::parse(req.header("content-type").value_or(""), req.body);
+  const MultipartPart* csrf = body ? body->find("csrf") : nullptr;
+  auto me = SocialWeb::user(db, req, now);
+  if (!me || !csrf || !Tokens::sameSecret(csrf->data, me->csrf)) return SocialWeb::redirect("/social/login");
+  const MultipartPart* picture = body->find("picture");
+  const auto info = picture ? SocialRules::png(picture->data) : std::nullopt;
+  if (!info || picture->data.size() > kMaxPictureBytes || info->width < 16 || info->height < 16 || info->width > 2048 ||
+      info->height > 2048)
+    return friendsPage(db, *me, "", "A picture must be a PNG of at most 1 MB, 16 to 2048 pixels a side.");
+  SocialStore::setPicture(db, me->id, picture->data);
+  return friendsPage(db, *me, "Your new picture is up.", "");
+}
+
 }  // namespace
 
 void SocialWebRoutes::add(ServerContext& ctx, RequestRunner& runner) {
@@ -132,6 +152,13 @@ void SocialWebRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   page(ctx, runner, "/social/photos", [](DbConnection& db, const HttpRequest&, const PageUser& me, int64_t now) {
     return SocialWeb::html(200, SocialPages::photos(me, SocialStore::photosVisibleTo(db, me.id, 50), now));
   });
+  ctx.routes.add(
+      "POST", "/social/profile/picture",
+      [&ctx, &runner](std::shared_ptr<HttpRequest> req, Reply reply) {
+        runner.run(DbPool::Kind::Write, std::move(reply),
+                   [&ctx, req](DbConnection& db) { return uploadPicture(db, *req, ctx.clock.nowMs()); });
+      },
+      kMaxPictureBytes + 64 * 1024);
   // The picture of a photo: its owner and the owner's friends only.
   open(ctx, runner, "GET", "/social/photos/{file}", K::Read, [](DbConnection& db, const HttpRequest& req, int64_t now) {
     auto me = SocialWeb::user(db, req, now);
