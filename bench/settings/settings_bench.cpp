@@ -3,6 +3,7 @@
 // (a tile placed: the saved answer; a level solved: coins and counters).
 // The second run changes 90 keys per Save(), a first launch or a restored backup.
 // Reports the mean as the benchmark time and p50/p99/max as counters, in ms.
+// OpenCost: the open at start, with the good copy it keeps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -87,7 +88,26 @@ void SaveCost(benchmark::State& state) {
   state.counters["keys"] = double(store.Entries().size());
 }
 
+// The cost of opening the store at start, which now also keeps the newest good
+// copy (a VACUUM INTO beside it and two renames); Arg 1 with copies, 0 a store
+// that opens empty and so keeps none (the cost of the open alone).
+void OpenCost(benchmark::State& state) {
+  TempDir dir;
+  const fs::path file = dir.path / qe::SettingsStore::kFileName;
+  if (state.range(0) == 1) {
+    qe::SettingsStore store(file);
+    FillLikeProgress(store);
+  }
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    { qe::SettingsStore store(file); benchmark::DoNotOptimize(store.Entries().size()); }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (state.range(0) == 0) fs::remove_all(dir.path), fs::create_directories(dir.path);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(OpenCost)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveCost)->Arg(4)->Arg(90)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

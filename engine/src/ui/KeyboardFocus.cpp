@@ -176,7 +176,8 @@ void KeyboardFocus::KeepFocusValid() {
     lastFocusCentre_ = focused_->CanvasRect().Center();
     // A new screen may still be coming in: its default takes the focus once it
     // can be reached, unless a key has moved the focus since.
-    if (stopGap_) {
+    // Looked for a few times a second: it walks every element.
+    if (stopGap_ && scene()->frame() % 6 == 0) {
       Node* def = pickDefault ? pickDefault(Candidates()) : nullptr;
       if (def && def != focused_) {
         Focus(def);
