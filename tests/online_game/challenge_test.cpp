@@ -359,6 +359,53 @@ TEST_F(Challenge, WhenTheMasterLeavesTheWaitingPlayerGetsBots) {
   EXPECT_TRUE(ann->State()["popups"].empty()) << "nothing reaches the one who left";
 }
 
+// The server is killed mid-match and comes back on the same address: the room
+// is gone, so both games end in the network popup; no match was paid; after
+// "Ok" a new search meets again.
+struct ChallengeRestart : Challenge {
+  void SetUp() override {
+    qtest::ServerProcess::Options o;
+    o.timeScale = speed;
+    o.samePort = true;
+    server = std::make_unique<qtest::ServerProcess>(o);
+  }
+};
+
+TEST_F(ChallengeRestart, AServerKilledMidMatchEndsInTheNetworkPopupAndANewMatchWorks) {
+  auto ann = Game("ann", 3), bob = Game("bob", 5);
+  auto meet = [&] {
+    ann->Do("click multiplayerButton");
+    Await(*ann, "multiplayer.room.players", "==", "1", 20);
+    bob->Do("click multiplayerButton");
+    Await(*bob, "multiplayer.room.players", "==", "2", 20);
+    Await(*ann, "multiplayer.isMultiplayer", "==", "true", 15);
+    Await(*bob, "multiplayer.isMultiplayer", "==", "true", 5);
+  };
+  meet();
+  SolveLevels(*ann, 1);
+  std::string annId = ann->State()["multiplayer"]["playerId"];
+  server->kill9();
+  server->start();
+  for (GameProcess* g : {ann.get(), bob.get()}) {
+    json popup;
+    ASSERT_TRUE(Until([&] {
+      g->Do("wait 0.5");
+      json popups = g->State()["popups"];
+      if (!popups.empty()) popup = popups[0];
+      return !popup.is_null();
+    }, 30)) << g->log();
+    EXPECT_EQ(popup.value("title", ""), "Network Error!");
+    g->Do("click MultiplayerPopup/yesButton");
+    g->Do("wait 1");
+    json st = g->State();
+    EXPECT_EQ(st["gameState"], 0) << "Ok leads home";
+    EXPECT_FALSE(st["multiplayer"]["isMultiplayer"].get<bool>());
+  }
+  EXPECT_TRUE(MatchRows(Ledger(annId)).empty()) << "an unfinished match pays nothing";
+  meet();
+  EXPECT_EQ(ann->State()["multiplayer"]["levels"], bob->State()["multiplayer"]["levels"]);
+}
+
 // A signed-in player's lone match against bots. The server pays the match
 // itself from the solves it counted; the game's own "match" credit is refused
 // (the server grants those coins alone) and the game ends on the server's

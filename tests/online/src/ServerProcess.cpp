@@ -43,7 +43,8 @@ std::string ServerProcess::log() const {
 
 void ServerProcess::start() {
   if (pid_ > 0) throw std::logic_error("the server is already running");
-  std::vector<std::string> argv = {binary(), "--listen", "127.0.0.1:0", "--db", db_};
+  const std::string listen = "127.0.0.1:" + std::to_string(options_.samePort ? port_ : 0);
+  std::vector<std::string> argv = {binary(), "--listen", listen, "--db", db_};
   if (options_.testEndpoints) argv.push_back("--test-endpoints");
   if (options_.timeScale != 1.0) {
     argv.push_back("--time-scale");

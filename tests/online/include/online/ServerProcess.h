@@ -24,6 +24,7 @@ class ServerProcess {
     double timeScale = 1.0;
     std::vector<std::string> args;  // more command-line options
     std::string config;             // settings JSON text written to a file; empty: the shipped one
+    bool samePort = false;          // a restart listens on the port of the first start (clients keep their URL)
   };
 
   ServerProcess();
