@@ -76,6 +76,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
   drawCalls_ = 0;
   ++frame_;
+  DropStale();
   copiesThisFrame_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
   visiblePx_ = {0, 0, 0, 0};
@@ -184,7 +185,7 @@ void SdlRenderDevice::Prefetch(const std::vector<std::string>& paths) {
     if (path.rfind("file:", 0) == 0 || textureIds_.count(path) || prefetched_.count(path)) continue;
     auto file = resources_.Find(path);
     if (!file) continue;
-    prefetched_[path] = {};
+    prefetched_[path] = {nullptr, false, false, frame_};
     prefetchJobs_.emplace_back(path, file->string());
   }
   if (prefetchJobs_.empty() || prefetchBusy_) return;
@@ -212,8 +213,29 @@ void SdlRenderDevice::PrefetchWork() {
     SDL_Surface* s = IMG_Load(job.second.c_str());
     const bool opaque = s && Opaque(s);
     std::lock_guard lock(prefetchLock_);
-    prefetched_[job.first] = {s, opaque, true};
+    Decoded& d = prefetched_[job.first];
+    d.surface = s;
+    d.opaque = opaque;
+    d.done = true;
     prefetchDone_.notify_all();
+  }
+}
+
+void SdlRenderDevice::DropStale() {
+  if (copiesThisFrame_ == 0 && !tintSources_.empty()) {
+    for (auto& [f, s] : tintSources_)
+      if (s) SDL_FreeSurface(s);
+    tintSources_.clear();
+  }
+  if (!prefetchOn_ || frame_ % 60 != 0) return;
+  std::lock_guard lock(prefetchLock_);
+  for (auto it = prefetched_.begin(); it != prefetched_.end();) {
+    if (it->second.done && frame_ - it->second.askedAt > kPrefetchKeepFrames) {
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      it = prefetched_.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 

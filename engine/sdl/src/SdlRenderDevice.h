@@ -63,7 +63,11 @@ class SdlRenderDevice : public RenderDevice {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
     bool done = false;
+    uint64_t askedAt = 0;  // the frame it was asked for
   };
+  // Frees what was decoded ahead and not drawn within a while, and the tint
+  // sources once no copies are being made: neither lingers in memory.
+  void DropStale();
   void PrefetchWork();
   // The decoded picture of a path asked for ahead (waiting for it if it is on
   // its way); false when it was not asked for.
@@ -112,6 +116,7 @@ class SdlRenderDevice : public RenderDevice {
   bool software_ = false;
   TextureCache tinted_{kTintCacheBytes};
   static constexpr int kCopiesPerFrame = 4;
+  static constexpr uint64_t kPrefetchKeepFrames = 3600;  // a minute
   static constexpr size_t kTintSources = 4;
   int copiesThisFrame_ = 0;
   std::vector<std::pair<std::string, SDL_Surface*>> tintSources_;

@@ -47,7 +47,10 @@ void UIRenderer::Prefetch(Node* subtree) {
   RenderDevice* device = CurrentDevice();
   if (!device || !subtree) return;
   std::vector<std::string> paths;
-  subtree->Visit([&paths](Node& n) {
+  subtree->Visit([&paths, subtree](Node& n) {
+    // Only what shows once the subtree does: parts switched off inside it stay out.
+    for (const Node* cur = &n; cur && cur != subtree; cur = cur->parent())
+      if (!cur->activeSelf()) return;
     for (auto& c : n.components()) {
       if (auto* img = dynamic_cast<Image*>(c.get()); img && !img->sprite.empty()) paths.push_back(img->sprite);
       if (auto* raw = dynamic_cast<RawImage*>(c.get()); raw && !raw->texture.empty()) paths.push_back(raw->texture);

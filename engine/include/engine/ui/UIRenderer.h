@@ -12,8 +12,9 @@ class UIRenderer {
   // The device the UI measures text with (set by the backend).
   static RenderDevice* Device();
   static void SetDevice(RenderDevice* device);
-  // Asks the device to decode ahead every picture under `subtree` (shown or
-  // not): call it for the screen the player is likely to open next.
+  // Asks the device to decode ahead the pictures under `subtree` that show when
+  // it does (the subtree itself may be hidden): call it for the screen the
+  // player is likely to open next.
   static void Prefetch(Node* subtree);
 };
 
