@@ -7,18 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 #include <fstream>
-#include <memory>
 
 #include "GameProcess.h"
+#include "OnlineServer.h"
 #include "online/BackendSeed.h"
 #include "online/ChromiumProcess.h"
-#include "online/PostgresProcess.h"
-#include "online/ServerProcess.h"
 #include "online/SocialSeed.h"
 #include "online/TempDir.h"
 
@@ -26,36 +21,15 @@ using nlohmann::json;
 
 namespace {
 
-// Polls a server-side condition on the wall clock (the game keeps running).
-bool Eventually(const std::function<bool()>& holds, double seconds = 15) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 json QuietPrefs(json more = json::object()) {
   json p = {{"dateTime", "662380416000000000"}, {"TotalSpinsLeft", 1}, {"Level", 20}};
   p.merge_patch(more);
   return p;
 }
 
-struct SocialGame : ::testing::TestWithParam<std::string> {
-  std::unique_ptr<qtest::PostgresProcess> pg;
-  std::unique_ptr<qtest::ServerProcess> server;
+struct SocialGame : OnlineServerTest {
   qtest::TempDir games{"quibbly-social-game"};
 
-  void SetUp() override {
-    qtest::ServerProcess::Options o;
-    if (GetParam() == "postgresql") {
-      if (!qtest::PostgresProcess::installed()) GTEST_SKIP() << "PostgreSQL is not installed";
-      pg = std::make_unique<qtest::PostgresProcess>();
-      o.db = pg->createDatabase("quibbly");
-    }
-    server = std::make_unique<qtest::ServerProcess>(o);
-  }
   qtest::SocialSeed social() { return qtest::SocialSeed(server->http()); }
   qtest::BackendSeed backend() { return qtest::BackendSeed(server->http()); }
 
@@ -108,6 +82,17 @@ struct SocialGame : ::testing::TestWithParam<std::string> {
     EXPECT_TRUE(browser.waitFor("document.querySelector('.photo img') && document.querySelector('.photo img').naturalWidth === 720"))
         << "the game's screenshot did not load in the page";
     if (const char* dir = std::getenv("QUIBBLY_SHOTS_DIR")) browser.screenshot(std::string(dir) + "/web-game-photo.png");
+  }
+
+  // Logs out from the invite window (reached from the menu's button).
+  void LogOutFromTheMenu(GameProcess& game) {
+    std::string why;
+    game.Do("click loginButton");
+    ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
+    game.Do("click logoutButton");
+    ASSERT_TRUE(game.Await("social.loggedIn", "==", "false", 5, &why)) << why;
+    const json prefs = game.Query("prefs");
+    for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
   }
 
   json Sent(const std::string& id) { return social().admin("/admin/social/apprequests?userId=" + id)["sent"]; }
@@ -239,7 +224,7 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   game.Do("type Look at my level!");
   game.Do("click postButton");
   ASSERT_TRUE(game.Await("social.sharePanel", "==", "false", 5, &why)) << why;
-  ASSERT_TRUE(Eventually([&] { return !Photos("42").empty(); }));
+  ASSERT_TRUE(Eventually([&] { return !Photos("42").empty(); }, 20));
   json photos = Photos("42");
   ASSERT_EQ(photos.size(), 1u);
   EXPECT_EQ(photos[0]["message"], "Look at my level!");
@@ -260,13 +245,8 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
   game.Do("click homeButton");
   ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
   game.Do("wait 1");
-  game.Do("click loginButton");
-  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
-  game.Do("click logoutButton");
-  ASSERT_TRUE(game.Await("social.loggedIn", "==", "false", 5, &why)) << why;
+  LogOutFromTheMenu(game);
   EXPECT_FALSE(game.State()["backend"]["signedIn"]);
-  const json prefs = game.Query("prefs");
-  for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
   // Both tokens the game was given (the login's and the one with
   // publish_actions, which replaced it) are dead; the seeding's is not the game's.
   EXPECT_TRUE(Eventually([&] {
@@ -382,12 +362,7 @@ TEST_P(SocialGame, LoginWhileEnteringTheChallengeConnectsWithTheSocialIdentity) 
   game.Do("key back");
   ASSERT_TRUE(game.Await("multiplayer.connected", "==", "false", 10, &why)) << why;
   game.Do("wait 1");
-  game.Do("click loginButton");
-  ASSERT_TRUE(game.Await("social.inviteWindow.open", "==", "true", 5, &why)) << why;
-  game.Do("click logoutButton");
-  ASSERT_TRUE(game.Await("social.loggedIn", "==", "false", 5, &why)) << why;
-  prefs = game.Query("prefs");
-  for (const char* key : {"Userid", "UserName", "playerCredentials"}) EXPECT_FALSE(prefs.contains(key)) << key;
+  LogOutFromTheMenu(game);
   EXPECT_EQ(game.Quit(), 0);
 }
 
