@@ -134,6 +134,12 @@ void GameMnager::StartGame() {
     return;
   }
   levelFileNumber = file;
+  // The pool card takes the rows of this level's pool before the entry
+  // animation moves it to its resting place (the cells are final first).
+  FitScreen();
+  const int tiles = int(AnswerRules::PoolNames(level).size());
+  if (wideBoard) BoardLayout::FitPool(*this, tiles);
+  else BoardLayout::FitPortraitPool(*this, tiles);
   question = level.question;
   if (quetionsText) quetionsText->text = question;
   LoadingScreen::StopLoading();
@@ -193,7 +199,6 @@ void GameMnager::BuildPool() {
     L.erase(std::find(L.begin(), L.end(), pick));
   }
   auto* grid = optionsContainer->GetComponent<qe::GridLayoutGroup>();
-  if (wideBoard) BoardLayout::FitPool(*this, int(finishedListR.size()));
   const float cell = grid ? std::min(grid->cellSize.x, grid->cellSize.y) : 0;
   for (size_t p = 0; p < finishedListR.size(); ++p) {
     qe::Node* holder = scene()->Instantiate(optionHolderPrefab, optionsContainer);

@@ -158,6 +158,10 @@ void BuildBoard(GameMnager* gm, qe::Node* column) {
   gm->optionsRect = TopBox(column, "optionsRect", -690, {700, 470});
   auto* poolBg = ui::AddImage(gm->optionsRect, "Art/UI/panel", {1, 1, 1, 0.35f});
   poolBg->raycastTarget = false;
+  // Sliced: the card keeps its round corners and thin rim at any height the
+  // pool's rows give it (BoardLayout::SizePool).
+  poolBg->type = qe::Image::Type::Sliced;
+  poolBg->border = 64;
   gm->optionsContainer = ui::Box(gm->optionsRect, "optionsContainer", {0, 0}, {680, 450});
   auto* grid = gm->optionsContainer->AddComponent<qe::GridLayoutGroup>();
   grid->columns = 6;

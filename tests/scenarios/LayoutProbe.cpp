@@ -1,6 +1,7 @@
 #include "LayoutProbe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -253,6 +254,38 @@ void CheckTiles(qe::Scene& scene, const Layers& layers, const std::vector<Node*>
   }
 }
 
+// The pool's cells lie inside its card's face with a margin, centred across it,
+// and the card ends soon after its last row (no blank card under a short pool).
+void CheckPool(qe::Scene& scene, const Layers& layers, Node* canvas, std::vector<std::string>& faults) {
+  Node* pool = canvas ? canvas->FindDeep("optionsRect") : nullptr;
+  Node* grid = pool ? pool->FindDeep("optionsContainer") : nullptr;
+  if (!grid || !pool->activeInHierarchy() || Moving(scene, pool) || layers.Covered(pool)) return;
+  std::vector<Node*> holders;
+  std::vector<Rect> cells;
+  for (auto& ch : grid->children())
+    if (ch->activeSelf()) holders.push_back(ch.get()), cells.push_back(ch->CanvasRect());
+  if (cells.empty()) return;
+  constexpr float kMinMargin = 4;
+  const Rect face = Face(pool);
+  const Rect inner{face.x + kMinMargin, face.y + kMinMargin, face.w - 2 * kMinMargin, face.h - 2 * kMinMargin};
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Rect& r = cells[i];
+    if (!Inside(r, inner, 0.5f))
+      faults.push_back(Label(holders[i]) + " " + Box(r) + " leaves the pool card's inner face " + Box(inner));
+    left = std::min(left, r.x), right = std::max(right, r.x + r.w);
+    bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.h);
+  }
+  const float leftGap = left - face.x, rightGap = face.x + face.w - right;
+  if (std::abs(leftGap - rightGap) > 2)
+    faults.push_back("the pool's cells are off-centre on its card " + Box(face) + ": " + std::to_string(int(leftGap)) +
+                     " units left, " + std::to_string(int(rightGap)) + " right");
+  const float above = face.y + face.h - top, below = bottom - face.y;
+  if (below > above + cells[0].h / 2)
+    faults.push_back("the pool card " + Box(face) + " shows " + std::to_string(int(below)) +
+                     " units blank under its last row (" + std::to_string(int(above)) + " above the first)");
+}
+
 // A label outside a button does not run under one: the button would hide it.
 void CheckTextsClearOfButtons(qe::Scene& scene, const Layers& layers, const std::vector<qe::Text*>& texts,
                               const std::vector<qe::Selectable*>& pressable, qe::RenderDevice& device,
@@ -340,5 +373,6 @@ std::vector<std::string> LayoutFaults(qe::Scene& scene, qe::RenderDevice& device
   layers.Walk(scene.root(), window);
   CheckTextsClearOfButtons(scene, layers, texts, pressable, device, faults);
   CheckTiles(scene, layers, found.tiles, pressable, window, bannerRect, faults);
+  CheckPool(scene, layers, canvas, faults);
   return faults;
 }

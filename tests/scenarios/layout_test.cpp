@@ -4,7 +4,8 @@
 // - every button the player can reach is pressed where it is drawn: no other
 //   button lies over it or overlaps it (a button inside another one is fine);
 // - nothing to press lies under the ad banner or outside the window;
-// - a label stays inside the face of its button, or inside its card.
+// - a label stays inside the face of its button, or inside its card;
+// - the pool's cells sit inside its card, centred, and the card fits their rows.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -21,9 +21,21 @@ class BoardLayout {
   // 16 tiles, three above.
   static int PoolColumns(int tiles);
   // Sizes the wide board's pool for a level of `tiles` (its columns and the
-  // height of its rows); called as the level's pool is built.
+  // height of its rows); called as the level starts, before the entry animation.
   static void FitPool(GameMnager& gm, int tiles);
 
+  // Sizes the portrait board's pool card to the rows of a pool of `tiles` and
+  // centres it between the answer row and the hint row, so that no empty card
+  // shows under a short pool. Sets optionsRectOrginal: called before the entry
+  // animation moves the card to it.
+  static void FitPortraitPool(GameMnager& gm, int tiles);
+
+  // Margin between the pool card's visible face and its grid of cells.
+  static constexpr float kPoolMargin = 22;
+
  private:
-  static float PoolHeight(float cell, int rows);
+  static float PoolHeight(float cell, float gap, int rows);
+  // Gives the pool card the height of `rows` rows and lays its grid container
+  // over the card's face (the sliced card's rim and lip are uneven).
+  static void SizePool(GameMnager& gm, int rows, float margin);
 };
