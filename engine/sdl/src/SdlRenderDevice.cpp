@@ -54,13 +54,6 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const Resources& resour
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-  {
-    std::lock_guard lock(prefetchLock_);
-    stopPrefetch_ = true;
-  }
-  if (prefetcher_.joinable()) prefetcher_.join();
-  for (auto& [path, d] : prefetched_)
-    if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& t : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, f] : fonts_)
@@ -78,6 +71,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   ++frame_;
   DropStale();
   copiesThisFrame_ = 0;
+  LoadAhead();
   SDL_RenderSetClipRect(renderer_, nullptr);
   visiblePx_ = {0, 0, 0, 0};
   SDL_GetRendererOutputSize(renderer_, &visiblePx_.w, &visiblePx_.h);
@@ -160,11 +154,7 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
   }
   Tex t;
-  Decoded ahead;
-  if (TakePrefetched(path, ahead) && ahead.surface) {
-    t = FromSurface(renderer_, ahead.surface, ahead.opaque, *resources_.Find(path));
-    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  } else if (auto file = resources_.Find(path)) {
+  if (auto file = resources_.Find(path)) {
     t = LoadPicture(renderer_, file->string());
     if (t.texture) {
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
@@ -180,44 +170,23 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
 
 void SdlRenderDevice::Prefetch(const std::vector<std::string>& paths) {
   if (!prefetchOn_) return;
-  std::lock_guard lock(prefetchLock_);
-  for (const std::string& path : paths) {
-    if (path.rfind("file:", 0) == 0 || textureIds_.count(path) || prefetched_.count(path)) continue;
-    auto file = resources_.Find(path);
-    if (!file) continue;
-    prefetched_[path] = {nullptr, false, false, frame_};
-    prefetchJobs_.emplace_back(path, file->string());
-  }
-  if (prefetchJobs_.empty() || prefetchBusy_) return;
-  // The last worker has said it is done: it is ending, or has ended.
-  if (prefetcher_.joinable()) prefetcher_.join();
-  prefetchBusy_ = true;
-  prefetcher_ = std::thread([this] { PrefetchWork(); });
+  for (const std::string& path : paths)
+    if (path.rfind("file:", 0) != 0 && !textureIds_.count(path) &&
+        std::find(prefetchQueue_.begin(), prefetchQueue_.end(), path) == prefetchQueue_.end())
+      prefetchQueue_.push_back(path);
 }
 
-void SdlRenderDevice::PrefetchWork() {
-  for (;;) {
-    std::pair<std::string, std::string> job;
-    {
-      std::lock_guard lock(prefetchLock_);
-      if (prefetchJobs_.empty() || stopPrefetch_) {
-        for (auto& [path, file] : prefetchJobs_) prefetched_[path].done = true;
-        prefetchJobs_.clear();
-        prefetchBusy_ = false;
-        prefetchDone_.notify_all();
-        return;
-      }
-      job = std::move(prefetchJobs_.front());
-      prefetchJobs_.erase(prefetchJobs_.begin());
-    }
-    SDL_Surface* s = IMG_Load(job.second.c_str());
-    const bool opaque = s && Opaque(s);
-    std::lock_guard lock(prefetchLock_);
-    Decoded& d = prefetched_[job.first];
-    d.surface = s;
-    d.opaque = opaque;
-    d.done = true;
-    prefetchDone_.notify_all();
+// Loads queued pictures at the start of a frame, a few milliseconds' worth: the
+// screen before the next one (the menu) is light, and nothing is held beyond
+// the textures the next screen keeps anyway.
+void SdlRenderDevice::LoadAhead() {
+  if (prefetchQueue_.empty()) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const Uint64 budget = SDL_GetPerformanceFrequency() * kLoadAheadMs / 1000;
+  while (!prefetchQueue_.empty() && SDL_GetPerformanceCounter() - start < budget) {
+    const std::string path = std::move(prefetchQueue_.front());
+    prefetchQueue_.erase(prefetchQueue_.begin());
+    Texture(path);
   }
 }
 
@@ -227,26 +196,6 @@ void SdlRenderDevice::DropStale() {
       if (s) SDL_FreeSurface(s);
     tintSources_.clear();
   }
-  if (!prefetchOn_ || frame_ % 60 != 0) return;
-  std::lock_guard lock(prefetchLock_);
-  for (auto it = prefetched_.begin(); it != prefetched_.end();) {
-    if (it->second.done && frame_ - it->second.askedAt > kPrefetchKeepFrames) {
-      if (it->second.surface) SDL_FreeSurface(it->second.surface);
-      it = prefetched_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool SdlRenderDevice::TakePrefetched(const std::string& path, Decoded& out) {
-  std::unique_lock lock(prefetchLock_);
-  auto it = prefetched_.find(path);
-  if (it == prefetched_.end()) return false;
-  prefetchDone_.wait(lock, [&] { return prefetched_[path].done; });
-  out = prefetched_[path];
-  prefetched_.erase(path);
-  return true;
 }
 
 // A picture file written at run time (a screenshot): loaded on first use and

@@ -7,10 +7,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <list>
 #include <map>
 #include <string>
@@ -58,20 +55,9 @@ class SdlRenderDevice : public RenderDevice {
   };
   static Tex LoadPicture(SDL_Renderer* renderer, const std::string& file);
   static Tex FromSurface(SDL_Renderer* renderer, SDL_Surface* s, bool opaque, const std::string& file);
-  // A picture decoded ahead by the prefetch worker.
-  struct Decoded {
-    SDL_Surface* surface = nullptr;
-    bool opaque = false;
-    bool done = false;
-    uint64_t askedAt = 0;  // the frame it was asked for
-  };
-  // Frees what was decoded ahead and not drawn within a while, and the tint
-  // sources once no copies are being made: neither lingers in memory.
+  // Frees the tint sources once no copies are being made.
   void DropStale();
-  void PrefetchWork();
-  // The decoded picture of a path asked for ahead (waiting for it if it is on
-  // its way); false when it was not asked for.
-  bool TakePrefetched(const std::string& path, Decoded& out);
+  void LoadAhead();
   struct Segment {
     std::string utf8;
     bool emoji;
@@ -116,19 +102,13 @@ class SdlRenderDevice : public RenderDevice {
   bool software_ = false;
   TextureCache tinted_{kTintCacheBytes};
   static constexpr int kCopiesPerFrame = 4;
-  static constexpr uint64_t kPrefetchKeepFrames = 3600;  // a minute
+  static constexpr int kLoadAheadMs = 3;
   static constexpr size_t kTintSources = 4;
   int copiesThisFrame_ = 0;
   std::vector<std::pair<std::string, SDL_Surface*>> tintSources_;
-  // Decoding ahead (windows only: a headless run seldom draws).
+  // Loading ahead (windows only: a headless run seldom draws).
   bool prefetchOn_ = false;
-  std::mutex prefetchLock_;
-  std::condition_variable prefetchDone_;
-  std::unordered_map<std::string, Decoded> prefetched_;     // resource path -> picture
-  std::vector<std::pair<std::string, std::string>> prefetchJobs_;  // path, file
-  bool prefetchBusy_ = false;
-  bool stopPrefetch_ = false;
-  std::thread prefetcher_;
+  std::vector<std::string> prefetchQueue_;
   std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
   struct TextScale {
