@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libcpp-httplib-dev
   libpqxx-dev libsodium-dev postgresql-15 zlib1g-dev chromium
+  redis-server libhiredis-dev
   fonts-noto-color-emoji fonts-quicksand fonts-lato
   unicode-data libvorbis-dev
   xvfb xauth xdotool

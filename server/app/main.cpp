@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,14 @@ qs::ServerConfig loadConfig(const qs::ServerOptions& options) {
     if (!ec && std::filesystem::exists(beside)) path = beside.string();
   }
   return path.empty() ? qs::ServerConfig{} : qs::ServerConfig::load(path);
+}
+
+// Eight characters of a-z0-9, for a server started without --node-id.
+std::string randomNodeId() {
+  std::random_device device;
+  std::string id;
+  for (int i = 0; i < 8; ++i) id += "abcdefghijklmnopqrstuvwxyz0123456789"[device() % 36];
+  return id;
 }
 
 bool loopbackHost(const std::string& host) { return host == "127.0.0.1" || host == "::1" || host == "localhost"; }
@@ -76,6 +85,13 @@ int serve(qs::ServerOptions options) {
   const uint16_t port = server.listen();
   const std::string host = options.listen.host.find(':') != std::string::npos ? "[" + options.listen.host + "]"
                                                                               : options.listen.host;
+  if (rooms && !options.redis.empty()) {
+    const std::string url =
+        options.publicUrl.empty() ? "ws://" + host + ":" + std::to_string(port) + "/rooms" : options.publicUrl;
+    const std::string node = options.nodeId.empty() ? randomNodeId() : options.nodeId;
+    rooms->EnableCluster(options.redis, node, url);
+    std::cerr << "quibbly-server: room node " << node << " at " << url << " on " << options.redis << "\n";
+  }
   server.run();
   std::cout << "listening http://" << host << ":" << port << std::endl;
 

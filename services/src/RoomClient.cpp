@@ -54,6 +54,9 @@ void RoomClient::Connect(const std::string& gameVersion) {
   if (state_ != State::Idle) return;
   gameVersion_ = gameVersion;
   state_ = State::Connecting;
+  connectUrl_ = url;
+  redirect_.reset();
+  redirects_ = 0;
   Open();
 }
 
@@ -74,7 +77,7 @@ void RoomClient::Open() {
     qe::LogInfo("rooms: connection closed (" + std::to_string(code) + " " + reason + ")");
     OnClose(code);
   };
-  transport_->Open(url, std::move(ev));
+  transport_->Open(connectUrl_.empty() ? url : connectUrl_, std::move(ev));
 }
 
 void RoomClient::Send(const json& message) {
@@ -94,6 +97,7 @@ bool RoomClient::JoinRandomRoom() {
 void RoomClient::CreateRoom(int maxPlayers, int playerTtlMs) {
   if (state_ != State::Connected) return;
   playerTtlMs_ = playerTtlMs;
+  maxPlayers_ = maxPlayers;
   Send({{"t", "createRoom"}, {"req", ++req_}, {"maxPlayers", maxPlayers}, {"playerTtlMs", playerTtlMs}});
 }
 
@@ -121,6 +125,8 @@ void RoomClient::LoseRoom(int code) {
   room_.clear();
   session_.clear();
   match_.clear();
+  connectUrl_ = url;
+  redirect_.reset();
   actor_ = master_ = 0;
   open_ = false;
   for (int id : views)
@@ -181,6 +187,18 @@ void RoomClient::OnMessage(const std::string& text) {
       if (resuming_) return Send({{"t", "resume"}, {"room", room_}, {"session", session_}});
       state_ = State::Connected;
       account_ = m.account;
+      if (redirect_) {
+        // Sent on by the first server: take the seat it reserved here, or
+        // make the room here. The game already asked; it hears the answer.
+        Redirect r = *redirect_;
+        redirect_.reset();
+        if (r.create)
+          Send({{"t", "createRoom"}, {"req", ++req_}, {"maxPlayers", maxPlayers_}, {"playerTtlMs", playerTtlMs_},
+                {"here", true}});
+        else
+          Send({{"t", "joinRoom"}, {"req", ++req_}, {"room", r.room}, {"seat", r.seat}});
+        return;
+      }
       if (onConnectedToMaster) onConnectedToMaster();
       return;
     case T::JoinRandomFailed:
@@ -242,10 +260,27 @@ void RoomClient::OnMessage(const std::string& text) {
     case T::Wallet:
       if (onWallet) onWallet(m.wallet);
       return;
-    case T::Redirect:
+    case T::Redirect: return FollowRedirect(m);
     case T::Unknown:
       return;
   }
+}
+
+// The room (or the place for a new one) is on another server: connect there.
+// At most two hops per search, so two servers can never bounce a player.
+void RoomClient::FollowRedirect(const RoomServerMessage& m) {
+  const bool create = m.seat.empty();
+  std::optional<qe::net::Url> target = qe::net::Url::Parse(m.url);
+  if (state_ != State::Connected || !target || ++redirects_ > 2 || (!create && m.room.empty())) {
+    qe::LogWarning("rooms: a redirect not followed (" + m.url + ")");
+    if (onCreateRoomFailed) onCreateRoomFailed();
+    return;
+  }
+  qe::LogInfo("rooms: sent on to " + m.url);
+  redirect_ = Redirect{m.room, m.seat, create};
+  connectUrl_ = m.url;
+  state_ = State::Connecting;
+  Open();
 }
 
 void RoomClient::Joined(const RoomServerMessage& m) {

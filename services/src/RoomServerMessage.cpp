@@ -189,6 +189,7 @@ void Fill(const json& j, RoomServerMessage& m) {
       break;
     case Type::Redirect:
       m.url = Text(j, "url", 512);
+      m.room = Text(j, "room");
       m.seat = Text(j, "seat", 256);
       break;
     case Type::JoinRandomFailed:

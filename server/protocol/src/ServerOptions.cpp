@@ -91,6 +91,19 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
       o.pongWaitMs = number<int>(a, value(), 100, 600000);
     } else if (a == "--max-rooms") {
       o.maxRooms = number<int>(a, value(), 0, 10000000);
+    } else if (a == "--redis") {
+      o.redis = value();
+      if (o.redis.rfind("unix:", 0) != 0 || o.redis.size() <= 5)
+        throw std::invalid_argument("--redis: expected unix:/path/to/redis.sock");
+    } else if (a == "--node-id") {
+      o.nodeId = value();
+      if (o.nodeId.empty() || o.nodeId.size() > 16 ||
+          o.nodeId.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+        throw std::invalid_argument("--node-id: 1..16 of a-z 0-9");
+    } else if (a == "--public-url") {
+      o.publicUrl = value();
+      if (o.publicUrl.rfind("ws://", 0) != 0 && o.publicUrl.rfind("wss://", 0) != 0)
+        throw std::invalid_argument("--public-url: expected ws://HOST:PORT/rooms or wss://…");
     } else if (a == "--local") {
       o.local = true;
     } else if (a == "--config") {
@@ -112,7 +125,8 @@ std::string serverUsage() {
   return "usage: quibbly-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--threads N]\n"
          "                      [--db-pool N] [--time-scale S] [--test-endpoints] [--exit-idle SECONDS]\n"
          "                      [--local] [--config FILE] [--resources DIR] [--roles rooms,backend,social,gs]\n"
-         "                      [--player-ttl-ms MS] [--pong-wait-ms MS] [--max-rooms N]\n";
+         "                      [--player-ttl-ms MS] [--pong-wait-ms MS] [--max-rooms N]\n"
+         "                      [--redis unix:PATH] [--node-id ID] [--public-url ws://HOST:PORT/rooms]\n";
 }
 
 }  // namespace qs

@@ -88,10 +88,11 @@ bool Fill(const json& j, ClientMessage& m, std::string& why) {
       return Int(j, "v", m.version, why) && Text(j, "gameVersion", m.gameVersion, why) && Text(j, "name", m.name, why) &&
              Int(j, "avatar", m.avatar, why);
     case Type::JoinRoom:
-      return Text(j, "room", m.room, why);
+      return Text(j, "room", m.room, why) && Text(j, "seat", m.seat, why, kMaxTokenBytes);
     case Type::Resume:
       return Text(j, "room", m.room, why) && Text(j, "session", m.session, why, kMaxTokenBytes);
     case Type::CreateRoom:
+      if (j.contains("here") && !Bool(j, "here", m.here, why)) return false;
       return Int(j, "maxPlayers", m.maxPlayers, why) && Int64(j, "playerTtlMs", m.playerTtlMs, why);
     case Type::SetOpen:
       return Bool(j, "open", m.open, why);

@@ -5,10 +5,10 @@
 namespace rooms {
 
 namespace {
-uint64_t Number(const std::string& id) {
-  if (id.size() < 3 || id.compare(0, 2, "r-") != 0) return 0;
+uint64_t Number(const std::string& id, const std::string& prefix) {
+  if (id.size() <= prefix.size() || id.compare(0, prefix.size(), prefix) != 0) return 0;
   uint64_t n = 0;
-  for (size_t i = 2; i < id.size(); ++i) {
+  for (size_t i = prefix.size(); i < id.size(); ++i) {
     if (id[i] < '0' || id[i] > '9' || n > UINT64_MAX / 10) return 0;
     n = n * 10 + uint64_t(id[i] - '0');
   }
@@ -27,7 +27,7 @@ Room* RoomDirectory::Create(const std::string& gameVersion, RoomOptions options,
   uint64_t n = ++created_;
   // Phases spread over the tick period so that rooms do not all send at once.
   int64_t phase = int64_t(n * 7919 % uint64_t(std::max<int64_t>(policy_.tickMs, 1)));
-  auto room = std::make_unique<Room>("r-" + std::to_string(n), gameVersion, options, policy_, out_, sink_, nowMs, phase);
+  auto room = std::make_unique<Room>(prefix_ + std::to_string(n), gameVersion, options, policy_, out_, sink_, nowMs, phase);
   Room* raw = room.get();
   rooms_[n] = std::move(room);
   schedule_.push({raw->nextTickMs(), n, raw});
@@ -35,7 +35,7 @@ Room* RoomDirectory::Create(const std::string& gameVersion, RoomOptions options,
 }
 
 Room* RoomDirectory::Get(const std::string& id) const {
-  auto it = rooms_.find(Number(id));
+  auto it = rooms_.find(Number(id, prefix_));
   return it == rooms_.end() ? nullptr : it->second.get();
 }
 

@@ -72,6 +72,7 @@ void RoomService::Message(ConnId conn, std::string_view text, int64_t nowMs) {
   }
   switch (m.type) {
     case Type::JoinRandom: {
+      if (matchmaker) return matchmaker->JoinRandom(conn, m.req, s.gameVersion);
       Room* room = directory_.FindOpen(s.gameVersion);
       if (!room) {
         out_.Send(conn, MakeFrame({{"t", "joinRandomFailed"}, {"req", m.req}, {"code", "noRoom"}}));
@@ -82,13 +83,8 @@ void RoomService::Message(ConnId conn, std::string_view text, int64_t nowMs) {
     case Type::CreateRoom: {
       if (m.maxPlayers < 1 || m.maxPlayers > policy_.maxPlayers || m.playerTtlMs < 0)
         return Refuse(conn, m, "badOptions");
-      Room* room = directory_.Create(s.gameVersion, {m.maxPlayers, m.playerTtlMs}, nowMs);
-      if (!room) {
-        out_.Log("connection " + std::to_string(conn) + ": room refused: the server holds its maximum of rooms");
-        out_.Send(conn, MakeFrame({{"t", "createRoomFailed"}, {"req", m.req}, {"code", "busy"}}));
-        return;
-      }
-      return Seat(conn, s, room, m.req, nowMs);
+      if (matchmaker && !m.here) return matchmaker->CreateRoom(conn, m.req, s.gameVersion, {m.maxPlayers, m.playerTtlMs});
+      return CreateHere(conn, m.req, {m.maxPlayers, m.playerTtlMs}, nowMs);
     }
     case Type::JoinRoom: return JoinRoom(conn, s, m, nowMs);
     case Type::Resume: return Resume(conn, s, m, nowMs);
@@ -121,7 +117,41 @@ void RoomService::Seat(ConnId conn, Session& s, Room* room, int req, int64_t now
   s.actor = room->Join(conn, s.who, s.token, nowMs);
 }
 
+void RoomService::CreateHere(ConnId conn, int req, RoomOptions options, int64_t nowMs) {
+  auto it = sessions_.find(conn);
+  if (it == sessions_.end() || it->second.room) return;
+  Room* room = directory_.Create(it->second.gameVersion, options, nowMs);
+  if (!room) {
+    out_.Log("connection " + std::to_string(conn) + ": room refused: the server holds its maximum of rooms");
+    out_.Send(conn, MakeFrame({{"t", "createRoomFailed"}, {"req", req}, {"code", "busy"}}));
+    return;
+  }
+  Seat(conn, it->second, room, req, nowMs);
+}
+
+void RoomService::JoinHere(ConnId conn, int req, const std::string& id, const char* failed, int64_t nowMs) {
+  auto it = sessions_.find(conn);
+  if (it == sessions_.end() || it->second.room) return;
+  Room* room = directory_.Get(id);
+  std::string code;
+  if (!room || room->gameVersion() != it->second.gameVersion) code = "notFound";
+  else if (room->matchStarted() || !room->open()) code = "closed";
+  else if (room->playerCount() >= room->maxPlayers()) code = "full";
+  if (!code.empty()) {
+    out_.Log("connection " + std::to_string(conn) + ": join of " + id + " refused: " + code);
+    out_.Send(conn, MakeFrame({{"t", failed}, {"req", req}, {"code", code}}));
+    return;
+  }
+  Seat(conn, it->second, room, req, nowMs);
+}
+
+void RoomService::Answer(ConnId conn, const json& message) {
+  auto it = sessions_.find(conn);
+  if (it != sessions_.end() && !it->second.room) out_.Send(conn, MakeFrame(message));
+}
+
 void RoomService::JoinRoom(ConnId conn, Session& s, const ClientMessage& m, int64_t nowMs) {
+  if (matchmaker && !m.seat.empty()) return matchmaker->TakeSeat(conn, m.req, m.room, m.seat);
   Room* room = directory_.Get(m.room);
   std::string code;
   if (!room || room->gameVersion() != s.gameVersion) code = "notFound";

@@ -56,7 +56,91 @@ RoomsHub::RoomsHub(ServerContext& ctx, boost::asio::io_context& io, RoomsSetting
   });
 }
 
-RoomsHub::~RoomsHub() = default;
+RoomsHub::~RoomsHub() {
+  if (cluster_) cluster_->stop();
+}
+
+void RoomsHub::EnableCluster(const std::string& redis, const std::string& nodeId, const std::string& url) {
+  cluster_ = std::make_unique<cluster::ClusterDirectory>(redis, nodeId, url);
+  service_.matchmaker = this;
+  service_.directory().SetIdPrefix("r-" + nodeId + "-");
+  ctx_.metrics.addGauge("rooms_directory_up", "the shared room directory answered last time",
+                        [this] { return cluster_->up() ? 1.0 : 0.0; });
+  cluster_->start([this] { return int(connections_.load()); });
+}
+
+void RoomsHub::Publish() {
+  if (!cluster_) return;
+  std::unordered_map<std::string, cluster::DirectoryRoom> now;
+  service_.directory().ForEach([&](rooms::Room& room) {
+    cluster::DirectoryRoom d;
+    d.id = room.id();
+    d.version = room.gameVersion();
+    d.max = room.maxPlayers();
+    d.seated = room.playerCount();
+    d.joinable = room.Joinable();
+    auto old = published_.find(d.id);
+    // Wall-clock ms, so that rooms of every server order by age alike.
+    d.createdMs = old != published_.end() ? old->second.createdMs
+                                          : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+    now[d.id] = d;
+    if (old == published_.end() || old->second.seated != d.seated || old->second.joinable != d.joinable)
+      cluster_->publish(d);
+  });
+  for (const auto& [id, d] : published_)
+    if (!now.count(id)) cluster_->remove(id, d.version);
+  published_ = std::move(now);
+}
+
+void RoomsHub::JoinRandom(rooms::ConnId conn, int req, const std::string& gameVersion) {
+  cluster_->joinRandom(gameVersion, [this, conn, req](cluster::SeatPick pick) {
+    boost::asio::post(io_, [this, conn, req, pick] {
+      if (pick.down || !pick.found) {
+        if (pick.down) Log("connection " + std::to_string(conn) + ": random join without the room directory");
+        service_.Answer(conn, {{"t", "joinRandomFailed"}, {"req", req}, {"code", pick.down ? "busy" : "noRoom"}});
+        return;
+      }
+      if (pick.node != cluster_->node()) {
+        service_.Answer(conn, {{"t", "redirect"}, {"req", req}, {"url", pick.url}, {"room", pick.room}, {"seat", pick.seat}});
+        return;
+      }
+      TakeSeat(conn, req, pick.room, pick.seat);
+    });
+  });
+}
+
+void RoomsHub::CreateRoom(rooms::ConnId conn, int req, const std::string& gameVersion, rooms::RoomOptions options) {
+  cluster_->leastLoaded([this, conn, req, options](cluster::NodePick pick) {
+    boost::asio::post(io_, [this, conn, req, options, pick] {
+      if (pick.down) {
+        Log("connection " + std::to_string(conn) + ": room refused: no room directory");
+        service_.Answer(conn, {{"t", "createRoomFailed"}, {"req", req}, {"code", "busy"}});
+        return;
+      }
+      if (!pick.node.empty() && pick.node != cluster_->node()) {
+        service_.Answer(conn, {{"t", "redirect"}, {"req", req}, {"url", pick.url}, {"create", true}});
+        return;
+      }
+      service_.CreateHere(conn, req, options, ctx_.clock.nowMs());
+      Publish();
+    });
+  });
+}
+
+void RoomsHub::TakeSeat(rooms::ConnId conn, int req, const std::string& room, const std::string& seat) {
+  cluster_->takeSeat(seat, room, [this, conn, req, room](bool down, bool ok) {
+    boost::asio::post(io_, [this, conn, req, room, down, ok] {
+      if (!ok) {
+        service_.Answer(conn, {{"t", "joinRoomFailed"}, {"req", req}, {"code", down ? "busy" : "noSeat"}});
+        return;
+      }
+      service_.JoinHere(conn, req, room, "joinRoomFailed", ctx_.clock.nowMs());
+      Publish();
+    });
+  });
+}
 
 void RoomsHub::Install() {
   ctx_.upgrades.set("/rooms", [this](boost::beast::tcp_stream stream, UpgradeRequest request, bool) {
@@ -93,6 +177,7 @@ void RoomsHub::Received(rooms::ConnId conn, std::string text) {
   boost::asio::dispatch(io_, [this, conn, text = std::move(text)] {
     service_.Message(conn, text, ctx_.clock.nowMs());
     rooms_ = service_.directory().size();
+    Publish();
   });
 }
 
@@ -101,6 +186,7 @@ void RoomsHub::Gone(rooms::ConnId conn) {
     if (sessions_.erase(conn)) --connections_;
     accounts_.erase(conn);
     service_.Closed(conn, ctx_.clock.nowMs());
+    Publish();
   });
 }
 
@@ -158,6 +244,7 @@ void RoomsHub::Arm() {
     if (ec) return;
     service_.Tick(ctx_.clock.nowMs());
     rooms_ = service_.directory().size();
+    Publish();
     Arm();
   });
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,23 @@ class RoomClient : public qe::Component {
   void Spawned(const RoomServerMessage::View& v, int req);
   void Despawn(int view);
   void LoseRoom(int code);
+  void FollowRedirect(const RoomServerMessage& m);
   void Flush();
   void ScheduleResume();
 
   State state_ = State::Idle;
   std::unique_ptr<RoomTransport> transport_;
+  // The server this connection goes to: `url`, or the one a redirect named
+  // (which holds the room, so a resume goes there too).
+  std::string connectUrl_;
+  // A redirect being followed: present the seat, or create the room there.
+  struct Redirect {
+    std::string room, seat;
+    bool create = false;
+  };
+  std::optional<Redirect> redirect_;
+  int redirects_ = 0;
+  int maxPlayers_ = 4;
   std::string gameVersion_;
   int req_ = 0;
   // Room.

@@ -64,7 +64,8 @@ struct RoomServerMessage {
   nlohmann::json wallet = nlohmann::json::object();
   // error
   std::string code;
-  // redirect: the node that holds the seat, and the seat to present there
+  // redirect: the server that holds the room, the room and the seat reserved
+  // there; without a seat, the server to create the room on
   std::string url, seat;
 
   // False (with the reason) for a text that is not a JSON object with a string

@@ -46,9 +46,12 @@ struct ClientMessage {
   int avatar = -1;
   // joinRoom, resume
   std::string room, session;
+  // joinRoom: a seat another server reserved here for this player
+  std::string seat;
   // createRoom
   int maxPlayers = 4;
   int64_t playerTtlMs = 60000;
+  bool here = false;  // sent here by another server: create it on this one
   // setOpen
   bool open = false;
   // instantiate

@@ -20,6 +20,10 @@ class RoomDirectory {
   RoomDirectory(const RoomPolicy& policy, Outbox& out, MatchSink* sink, int maxRooms)
       : policy_(policy), out_(out), sink_(sink), maxRooms_(maxRooms) {}
 
+  // Room ids are the prefix and a number ("r-7"); with several servers each
+  // has its own prefix ("r-node2-7"), so ids never collide.
+  void SetIdPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
   // The oldest joinable room of that version, or null.
   Room* FindOpen(const std::string& gameVersion) const;
   // A new room, or null when the server holds its maximum of rooms.
@@ -37,6 +41,7 @@ class RoomDirectory {
   Outbox& out_;
   MatchSink* sink_;
   int maxRooms_;
+  std::string prefix_ = "r-";
   uint64_t created_ = 0;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
   // Each room's next tick, earliest first: a tick touches only the rooms due,

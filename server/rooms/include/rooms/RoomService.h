@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "rooms/Identity.h"
+#include "rooms/Matchmaker.h"
 #include "rooms/RateLimiter.h"
 #include "rooms/RoomDirectory.h"
 
@@ -39,6 +40,17 @@ class RoomService {
   int64_t NextTickMs() const { return directory_.NextTickMs(); }
 
   const RoomDirectory& directory() const { return directory_; }
+  RoomDirectory& directory() { return directory_; }
+  // Several servers: who decides random joins and new rooms (null: this one).
+  Matchmaker* matchmaker = nullptr;
+  // A matchmaker's answers. JoinHere seats a connection in a room of this
+  // server (its seat was reserved), CreateHere makes it a room here; both
+  // answer `failed` ("joinRandomFailed", "joinRoomFailed", "createRoomFailed")
+  // with a code when that no longer works. Answer sends a frame to a
+  // connection that is still waiting outside a room.
+  void JoinHere(ConnId conn, int req, const std::string& room, const char* failed, int64_t nowMs);
+  void CreateHere(ConnId conn, int req, RoomOptions options, int64_t nowMs);
+  void Answer(ConnId conn, const nlohmann::json& message);
   size_t connections() const { return sessions_.size(); }
   // Random session tokens; tests may replace the source.
   std::function<std::string()> newSessionToken;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cluster/ClusterDirectory.h"
 #include "rooms/RoomService.h"
 #include "server/ServerContext.h"
 
@@ -31,13 +32,17 @@ struct RoomsSettings {
   size_t maxQueueBytes = 256 * 1024;
 };
 
-class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
+class RoomsHub : public rooms::Outbox, public rooms::MatchSink, public rooms::Matchmaker {
  public:
   RoomsHub(ServerContext& ctx, boost::asio::io_context& io, RoomsSettings settings);
   ~RoomsHub() override;
 
   // Takes over GET /rooms upgrades.
   void Install();
+  // Several servers on one Redis: random joins and new rooms go through the
+  // shared directory, where this server's rooms are published as `nodeId`,
+  // reached at `url`. Before the I/O threads run.
+  void EnableCluster(const std::string& redis, const std::string& nodeId, const std::string& url);
   // Closes every session with 4010 and stops the timer.
   void Stop();
 
@@ -54,6 +59,10 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
   void Close(rooms::ConnId conn, int code, const std::string& reason) override;
   void Log(const std::string& line) override;
   void MatchEnded(const rooms::MatchResult& result) override;
+  // Matchmaker, on the hub's context.
+  void JoinRandom(rooms::ConnId conn, int req, const std::string& gameVersion) override;
+  void CreateRoom(rooms::ConnId conn, int req, const std::string& gameVersion, rooms::RoomOptions options) override;
+  void TakeSeat(rooms::ConnId conn, int req, const std::string& room, const std::string& seat) override;
 
   const RoomsSettings& settings() const { return settings_; }
   ServerContext& context() { return ctx_; }
@@ -61,6 +70,8 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
  private:
   void Arm();
   void TellBalance(int64_t account, const nlohmann::json& paid);
+  // Tells the directory what changed in this server's rooms.
+  void Publish();
   // The steady-clock moment of a server-clock time, for the tick-to-send figures.
   std::chrono::steady_clock::time_point RealOf(int64_t serverMs) const;
   double Quantile(double q);
@@ -81,6 +92,8 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink {
   double maxSample_ = 0;
   std::atomic<uint64_t> framesIn_{0}, framesOut_{0}, closes_{0};
   std::atomic<int64_t> connections_{0}, rooms_{0};
+  std::unique_ptr<cluster::ClusterDirectory> cluster_;
+  std::unordered_map<std::string, cluster::DirectoryRoom> published_;  // hub context only
 };
 
 }  // namespace qs

@@ -32,6 +32,12 @@ struct ServerOptions {
   int playerTtlMs = 60000;
   int pongWaitMs = 25000;
   int maxRooms = 100000;
+  // Several servers for one game: the shared Redis (unix:/path/redis.sock),
+  // this server's id in its room directory (default: random), and the address
+  // players are sent to for this server's rooms (default: ws://<listen>/rooms).
+  std::string redis;
+  std::string nodeId;
+  std::string publicUrl;
 };
 
 // Throws std::invalid_argument with a message for the operator.
