@@ -62,7 +62,8 @@ struct Cluster : ::testing::Test {
       qtest::ServerProcess::Options o;
       o.db = db;
       o.timeScale = kSpeed;
-      o.args = {"--redis", redis->url(), "--node-id", "n" + std::to_string(i)};
+      // A dropped seat is held 4 s of server time (2 s here).
+      o.args = {"--redis", redis->url(), "--node-id", "n" + std::to_string(i), "--player-ttl-ms", "4000"};
       nodes.push_back(std::make_unique<qtest::ServerProcess>(o));
     }
     // Every node has said it is alive.
@@ -142,15 +143,19 @@ TEST_F(Cluster, EightGamesOnRandomNodesFillTwoRoomsAndALostNodeEndsOnlyItsRoom) 
   const int dead = std::stoi(NodeOf(lostRoom).substr(1));
   nodes[dead]->kill9();
   const auto killed = std::chrono::steady_clock::now();
-  // The other room plays on to its end.
-  SolveLevels(*g[rooms[keptRoom][0]], 10);
+  // The other room plays on: its first player solves two levels, then the
+  // three others quit; once their seats lapse the match ends, that player the
+  // winner.
+  const std::vector<int> kept = rooms[keptRoom];
+  SolveLevels(*g[kept[0]], 2);
   if (HasFailure())
     for (auto& n : nodes) std::cerr << "---- node log\n" << (n->running() ? n->log() : std::string("(dead)")) << "\n";
-  for (int i : rooms[keptRoom]) {
-    Await(*g[i], "multiplayer.isMultiplayer", "==", "false", 10);
-    EXPECT_FALSE(g[i]->State()["multiplayer"]["results"]["rows"].empty()) << g[i]->log();
-    EXPECT_TRUE(g[i]->State()["popups"].empty()) << g[i]->State()["popups"];
-  }
+  for (size_t k = 1; k < kept.size(); ++k) EXPECT_EQ(g[kept[k]]->Quit(), 0);
+  Await(*g[kept[0]], "multiplayer.isMultiplayer", "==", "false", 20);
+  const json results = g[kept[0]]->State()["multiplayer"]["results"];
+  ASSERT_FALSE(results["rows"].empty()) << g[kept[0]]->log();
+  EXPECT_EQ(results["rows"][0]["name"], "p" + std::to_string(kept[0]));
+  EXPECT_TRUE(g[kept[0]]->State()["popups"].empty()) << g[kept[0]]->State()["popups"];
   // Its players learn that their match is gone.
   for (int i : rooms[lostRoom]) {
     Await(*g[i], "popups.0.class", "==", "\"MultiplayerPopup\"", 30);
