@@ -6,6 +6,11 @@
 //
 //   online_backend_load --engine postgresql|sqlite [--rate 1000] [--seconds 60]
 //                       [--accounts 10000] [--cores 0,1] [--saturation] [--db-pool N]
+//                       [--nodes N --node-cores 0,1:2,3:4,5 --db-cores 6,7]
+//
+// With --nodes, N servers run on the one database (each on its own cores, the
+// database on its own), and the workers spread over them round robin: how the
+// backend grows from one server to several when the database is shared.
 #include "KeepAliveClient.h"
 
 #include "online/ChildProcess.h"
@@ -22,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sched.h>
@@ -42,6 +48,8 @@ struct Options {
   bool saturation = false;
   int workers = 128;
   int dbPool = 0;  // 0: the server's default
+  int nodes = 0;   // 0: one server sharing --cores with the database
+  std::string nodeCores, dbCores;
 };
 
 struct Account {
@@ -131,15 +139,15 @@ pid_t postmasterPid(const std::string& pgDir) {
   return pid;
 }
 
-Outcome runLoad(uint16_t port, const std::vector<Account>& accounts, double rate, double seconds, int workers,
+Outcome runLoad(const std::vector<uint16_t>& ports, const std::vector<Account>& accounts, double rate, double seconds, int workers,
                 const std::string& tag) {
   OpQueue queue;
   std::mutex resultMutex;
   Outcome out;
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w)
-    threads.emplace_back([&] {
-      KeepAliveClient client(port);
+    threads.emplace_back([&, w] {
+      KeepAliveClient client(ports[size_t(w) % ports.size()]);
       std::vector<double> latencies;
       int64_t ok = 0, errors = 0, grants = 0, spends = 0;
       std::map<int, int64_t> byStatus;
@@ -220,6 +228,9 @@ Options parse(int argc, char** argv) {
     else if (a == "--workers") o.workers = std::stoi(next());
     else if (a == "--saturation") o.saturation = true;
     else if (a == "--db-pool") o.dbPool = std::stoi(next());
+    else if (a == "--nodes") o.nodes = std::stoi(next());
+    else if (a == "--node-cores") o.nodeCores = next();
+    else if (a == "--db-cores") o.dbCores = next();
     else throw std::invalid_argument("unknown option " + a);
   }
   return o;
@@ -235,16 +246,41 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 2;
   }
-  const std::vector<int> serverCores = parseCores(o.cores);
+  // One server sharing --cores with the database, or --nodes servers each on
+  // its part of --node-cores ("0,1:2,3:4,5") and the database on --db-cores.
+  std::vector<std::string> nodeCores;
+  if (o.nodes > 0) {
+    size_t start = 0;
+    while (start <= o.nodeCores.size()) {
+      size_t end = o.nodeCores.find(':', start);
+      if (end == std::string::npos) end = o.nodeCores.size();
+      nodeCores.push_back(o.nodeCores.substr(start, end - start));
+      start = end + 1;
+    }
+    if (int(nodeCores.size()) < o.nodes || o.dbCores.empty()) {
+      std::cerr << "--nodes N needs N groups in --node-cores and --db-cores\n";
+      return 2;
+    }
+  }
+  std::vector<int> serverCores = parseCores(o.nodes > 0 ? o.dbCores : o.cores);
+  for (int n = 0; n < o.nodes; ++n)
+    for (int c : parseCores(nodeCores[size_t(n)])) serverCores.push_back(c);
   qtest::TestDatabase database(o.engine, /*fsync=*/true);
   qtest::ServerProcess::Options options;
   options.db = database.url();
   options.args = {"--threads", "2"};
   if (o.dbPool > 0) options.args.insert(options.args.end(), {"--db-pool", std::to_string(o.dbPool)});
   options.config = R"({"backend":{"rateLimit":{"perSecond":1000,"burst":1000}}})";
-  qtest::ServerProcess server(options);
-  pin(server.pid(), o.cores, server.dir() + "/taskset.log");
-  if (database.postgres()) pin(postmasterPid(database.postgresDir()), o.cores, server.dir() + "/taskset.log");
+  std::vector<std::unique_ptr<qtest::ServerProcess>> servers;
+  for (int n = 0; n < std::max(1, o.nodes); ++n) {
+    servers.push_back(std::make_unique<qtest::ServerProcess>(options));
+    pin(servers.back()->pid(), o.nodes > 0 ? nodeCores[size_t(n)] : o.cores, servers.back()->dir() + "/taskset.log");
+  }
+  qtest::ServerProcess& server = *servers.front();
+  std::vector<uint16_t> ports;
+  for (auto& s : servers) ports.push_back(s->port());
+  if (database.postgres())
+    pin(postmasterPid(database.postgresDir()), o.nodes > 0 ? o.dbCores : o.cores, server.dir() + "/taskset.log");
   pinSelfAwayFrom(serverCores);
 
   const auto seeded = server.http().post("/admin/accounts", {{"count", o.accounts}, {"balance", 1000}});
@@ -260,9 +296,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Outcome main = runLoad(server.port(), accounts, o.rate, o.seconds, o.workers, "main");
+  Outcome main = runLoad(ports, accounts, o.rate, o.seconds, o.workers, "main");
   json report = {{"engine", o.engine}, {"serverCores", o.cores}, {"seconds", o.seconds}, {"accounts", o.accounts},
-                 {"dbPool", o.dbPool}};
+                 {"dbPool", o.dbPool}, {"nodes", std::max(1, o.nodes)}, {"nodeCores", o.nodeCores},
+                 {"dbCores", o.dbCores}};
   report["run"] = summarize(main, o.rate);
   const auto check = server.http().get("/admin/wallet/check");
   report["invariants"] = check.json();
@@ -272,8 +309,8 @@ int main(int argc, char** argv) {
     json steps = json::array();
     const json& run = report["run"];
     double best = run["throughput"].get<double>() >= 0.98 * o.rate && run["errors"] == 0 ? o.rate : 0;
-    for (double rate : {1500.0, 2000.0, 3000.0, 4000.0, 6000.0}) {
-      Outcome step = runLoad(server.port(), accounts, rate, 10, o.workers, "sat" + std::to_string(int(rate)));
+    for (double rate : {1500.0, 2000.0, 3000.0, 4000.0, 6000.0, 8000.0, 12000.0}) {
+      Outcome step = runLoad(ports, accounts, rate, 10, o.workers, "sat" + std::to_string(int(rate)));
       json s = summarize(step, rate);
       steps.push_back(s);
       std::cout << s.dump() << std::endl;
@@ -286,6 +323,6 @@ int main(int argc, char** argv) {
                             {"rule", "the highest offered rate served at >= 98% with 0 errors, 10 s per step; p99 per step"}};
   }
   std::cout << report.dump(2) << std::endl;
-  server.stop();
+  for (auto& s : servers) s->stop();
   return 0;
 }
