@@ -206,15 +206,15 @@ Node* ScriptDriver::Resolve(const std::string& target, std::string& why) {
 // "back" is the back key alone; otherwise a key name with modifiers in front
 // ("shift+tab", "alt+enter"), as the window backend reports it. Escape is also
 // the back key, and Backspace and Enter also reach a focused text field.
-bool ScriptDriver::Key(const std::string& spec, std::string& why) {
+bool ScriptDriver::Key(const std::string& chord, std::string& why) {
   Input& in = Input::Get();
-  if (spec == "back") {
+  if (chord == "back") {
     in.backKeyDown = true;
     runner_.Frame();
     return true;
   }
   KeyPress press;
-  std::string rest = spec;
+  std::string rest = chord;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size(); rest = rest.substr(plus + 1)) {
     const std::string mod = rest.substr(0, plus);
     if (mod == "shift") press.shift = true;

@@ -45,7 +45,7 @@ class ScriptDriver {
   static nlohmann::json Describe(Node* n);
 
  private:
-  bool Key(const std::string& spec, std::string& why);
+  bool Key(const std::string& chord, std::string& why);
   bool Hover(const std::string& target, std::string& why);
   bool Hold(const std::vector<std::string>& args, std::string& why);
   bool Click(const std::vector<std::string>& args, std::string& why);
