@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/net/Url.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "progress/Global.h"
@@ -79,21 +80,7 @@ void NativeSharePanel::Close() {
 }
 
 std::string NativeSharePanel::MailtoLink(const std::string& subject, const std::string& body) {
-  auto encode = [](const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-        out += char(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-    return out;
-  };
-  return "mailto:?subject=" + encode(subject) + "&body=" + encode(body);
+  return "mailto:?subject=" + qe::net::Url::Encode(subject) + "&body=" + qe::net::Url::Encode(body);
 }
 
 std::filesystem::path NativeSharePanel::PicturesDir() {

@@ -7,8 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/net/LoopbackListener.h"
+#include "engine/net/Url.h"
 
 using nlohmann::json;
+using qe::net::Url;
 
 namespace {
 
@@ -29,51 +31,6 @@ std::string Challenge(const std::string& verifier) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size());
   return Base64Url(digest, sizeof digest);
-}
-
-std::string Encode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string Decode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      out.push_back(s[i] == '+' ? ' ' : s[i]);
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::string> QueryOf(const std::string& target) {
-  std::map<std::string, std::string> out;
-  const size_t q = target.find('?');
-  if (q == std::string::npos) return out;
-  size_t pos = q + 1;
-  while (pos <= target.size()) {
-    size_t amp = target.find('&', pos);
-    if (amp == std::string::npos) amp = target.size();
-    const std::string pair = target.substr(pos, amp - pos);
-    const size_t eq = pair.find('=');
-    if (!pair.empty()) out.emplace(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
-    pos = amp + 1;
-  }
-  return out;
 }
 
 constexpr const char* kDonePage =
@@ -145,8 +102,8 @@ void SocialClient::LogIn(const std::vector<std::string>& permissions, LoginDone 
   p->redirect = "http://127.0.0.1:" + std::to_string(port) + kRedirectPath;
   std::string scope;
   for (const auto& perm : p->permissions) scope += (scope.empty() ? "" : ",") + perm;
-  p->url = baseUrl_ + "/social/oauth/authorize?response_type=code&client_id=" + Encode(appId_) +
-           "&redirect_uri=" + Encode(p->redirect) + "&scope=" + Encode(scope) + "&state=" + p->state +
+  p->url = baseUrl_ + "/social/oauth/authorize?response_type=code&client_id=" + Url::Encode(appId_) +
+           "&redirect_uri=" + Url::Encode(p->redirect) + "&scope=" + Url::Encode(scope) + "&state=" + p->state +
            "&code_challenge=" + Challenge(p->verifier) + "&code_challenge_method=S256";
   pending_ = std::move(p);
   qe::LogInfo("social: login in the browser at " + pending_->url);
@@ -168,7 +125,7 @@ void SocialClient::Finish(LoginResult result) {
 void SocialClient::OnRedirect(const std::string& target) {
   if (!pending_ || pending_->exchanging) return;
   if (target.rfind(kRedirectPath, 0) != 0) return;  // a browser's favicon or the like
-  auto q = QueryOf(target);
+  auto q = Url::Query(target);
   if (q["state"] != pending_->state) return Finish({false, "the login's answer does not match its request"});
   if (!q["error"].empty()) return Finish({q["error"] == "access_denied", q["error"] == "access_denied" ? "" : q["error"]});
   if (q["code"].empty()) return Finish({false, "the login's answer holds no code"});

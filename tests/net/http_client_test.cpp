@@ -168,3 +168,19 @@ TEST(Url, ParsesWhatTheGameUses) {
 }
 
 }  // namespace
+
+// Query and form values go out percent-encoded and come back whole, and a stray
+// "%" in what a browser or server sends is kept rather than read past the end.
+TEST(UrlCoding, ValuesSurviveTheRoundTripAndBadEscapesStay) {
+  const std::string value = "a b&c=d/é~_.-";
+  EXPECT_EQ(qe::net::Url::Encode(value), "a%20b%26c%3Dd%2F%C3%A9~_.-");
+  EXPECT_EQ(qe::net::Url::Decode(qe::net::Url::Encode(value)), value);
+  EXPECT_EQ(qe::net::Url::Decode("50%+off%2"), "50% off%2");
+  EXPECT_EQ(qe::net::Url::Decode("%zz"), "%zz");
+
+  const auto q = qe::net::Url::Query("/cb?code=x%2By&state=1&state=2&empty&=v");
+  EXPECT_EQ(q.at("code"), "x+y");
+  EXPECT_EQ(q.at("state"), "1");
+  EXPECT_EQ(q.at("empty"), "");
+  EXPECT_TRUE(qe::net::Url::Query("/no-query").empty());
+}

@@ -2,36 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/net/Url.h"
+
 namespace qtest {
 namespace {
-
-std::string decode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      out.push_back(s[i] == '+' ? ' ' : s[i]);
-    }
-  }
-  return out;
-}
-
-std::string encode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 nlohmann::json checked(const HttpResult& r, const std::string& what) {
   if (r.status != 200) throw std::runtime_error(what + ": " + std::to_string(r.status) + " " + r.body);
@@ -61,22 +35,7 @@ std::string SocialSeed::token(const std::string& id, const std::string& scope) {
 
 nlohmann::json SocialSeed::admin(const std::string& target) { return checked(http_.get(target), target); }
 
-std::map<std::string, std::string> SocialSeed::query(const std::string& url) {
-  std::map<std::string, std::string> out;
-  const size_t q = url.find('?');
-  if (q == std::string::npos) return out;
-  std::string rest = url.substr(q + 1);
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t amp = rest.find('&', pos);
-    if (amp == std::string::npos) amp = rest.size();
-    const std::string pair = rest.substr(pos, amp - pos);
-    const size_t eq = pair.find('=');
-    if (!pair.empty()) out[decode(pair.substr(0, eq))] = eq == std::string::npos ? "" : decode(pair.substr(eq + 1));
-    pos = amp + 1;
-  }
-  return out;
-}
+std::map<std::string, std::string> SocialSeed::query(const std::string& url) { return qe::net::Url::Query(url); }
 
 std::string SocialSeed::consent(const std::string& authorizeUrl, const std::string& id, bool allow,
                                 const std::string& password) {
@@ -90,7 +49,9 @@ std::string SocialSeed::consentAs(const std::string& authorizeUrl, const std::st
   const HttpResult page = http_.get(authorizeUrl.substr(path));
   if (page.status != 200) throw std::runtime_error("authorize page: " + std::to_string(page.status) + " " + page.body);
   std::string form;
-  auto add = [&](const std::string& k, const std::string& v) { form += (form.empty() ? "" : "&") + encode(k) + "=" + encode(v); };
+  auto add = [&](const std::string& k, const std::string& v) {
+    form += (form.empty() ? "" : "&") + qe::net::Url::Encode(k) + "=" + qe::net::Url::Encode(v);
+  };
   for (const auto& [k, v] : query(authorizeUrl)) add(k, v);
   add("username", username);
   add("password", password);

@@ -1,5 +1,6 @@
 #pragma once
 // A parsed http:// or ws:// address: scheme, host, port and request target.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct Url {
   std::string HostHeader() const;
   // scheme://host:port (no target): the origin requests are sent to.
   std::string Origin() const;
+
+  // Percent-encoding of a query or form value: every byte but A-Z a-z 0-9 - _ . ~
+  static std::string Encode(std::string_view text);
+  // The reverse; "+" reads as a blank, and a "%" not followed by two hex digits stays as it is.
+  static std::string Decode(std::string_view text);
+  // The decoded name=value pairs after the "?" of a target or URL; a repeated name keeps its first value.
+  static std::map<std::string, std::string> Query(std::string_view target);
 };
 
 }  // namespace qe::net
