@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
@@ -78,6 +79,9 @@ void SocialManager::ShowLoading() {
 }
 
 void SocialManager::Update() {
+  // On the desktop the window coming back to the front is the app's return
+  // from the background.
+  if (qe::Input::Get().focusGained) OnResume();
   if (loadingSince_ < 0) return;
   const BackendManager& backend = BackendManager::Get();
   const bool settled = backend.Report()["coinsSynced"].get<bool>();

@@ -6,6 +6,7 @@
 // Every case runs on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, SocialGame, ::testing::Values("sqlite", "postg
                          [](const auto& info) { return info.param; });
 
 // Without a login the game plays at once and asks the network for nothing but
-// the app event; the backend never hears of it.
+// the app event, once more each time the window comes back to the front; the
+// backend never hears of it.
 TEST_P(SocialGame, FirstStartWithoutALoginSendsOnlyTheAppEvent) {
   SeedPeople();
   GameProcess game(Game("guest"));
@@ -130,6 +132,20 @@ TEST_P(SocialGame, FirstStartWithoutALoginSendsOnlyTheAppEvent) {
   EXPECT_EQ(events[0]["event"], "activate_app");
   EXPECT_TRUE(events[0]["user"].is_null());
   EXPECT_EQ(Tokens("42").size(), 0u);
+
+  game.Do("set focus off");
+  game.State();  // the commands before it have run
+  EXPECT_EQ(social().admin("/admin/social/events")["events"].size(), 1u) << "losing the focus is no return";
+  game.Do("set focus on");
+  game.State();
+  json again;
+  for (int i = 0; i < 50 && again.size() < 2; ++i) {
+    if (i) usleep(100 * 1000);
+    again = social().admin("/admin/social/events")["events"];
+  }
+  ASSERT_EQ(again.size(), 2u) << again;
+  EXPECT_EQ(again[1]["event"], "activate_app");
+  EXPECT_FALSE(game.State()["backend"]["signedIn"]);
   EXPECT_EQ(game.Quit(), 0);
 }
 

@@ -95,7 +95,8 @@ class SocialManager : public qe::Cloneable<SocialManager, qe::Component> {
   void OnShareClose();
   void Logout();
   void CancelBrowserLogin();
-  // The app came back from the background.
+  // The app came back from the background (the window regained the focus):
+  // the app event again, or the network client set up if it never was.
   void OnResume();
 
   bool IsLoggedIn() const { return SocialClient::Get().IsLoggedIn(); }
