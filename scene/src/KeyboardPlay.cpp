@@ -14,9 +14,10 @@
 namespace {
 
 // The buttons Enter presses when nothing is focused yet, best first: a popup's
-// answer, then the screen's way on.
+// answer, then the screen's way on. The share offer's answer comes after the
+// play button (the main menu has a share button too) and before any close.
 const char* const kDefaults[] = {"yesButton", "okButton", "nextButton", "resumeButton", "playButton",
-                                 "spinbutton", "startButton", "closeButton"};
+                                 "spinbutton", "startButton", "shareButton", "closeButton"};
 
 qe::Node* PickDefault(const std::vector<qe::Node*>& reachable) {
   for (const char* name : kDefaults)

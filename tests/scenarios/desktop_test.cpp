@@ -78,7 +78,8 @@ void PickByKeys(Session& s, int p) {
 }
 
 TEST(Keyboard, ALevelIsSolvedWithKeysAloneToTheResultScreenAndTheNextLevel) {
-  Session s(TempDir("keys-solve"), Prefs({{"Level", 5}}));
+  // One more solved level brings the share offer.
+  Session s(TempDir("keys-solve"), Prefs({{"Level", 5}, {"LevelsPlayedonNextday", 9}}));
   IntoPlayByKeys(s);
   EXPECT_TRUE(Ring());
   // Backspace takes back the last tile put in the row, whatever it was.
@@ -93,12 +94,16 @@ TEST(Keyboard, ALevelIsSolvedWithKeysAloneToTheResultScreenAndTheNextLevel) {
   for (int p : tiles) PickByKeys(s, p);
   ASSERT_TRUE(s.WaitFor([&] { return s.State()["gameState"] == 2; }, 6)) << s.State()["game"].dump();
   s.Wait(4);
-  if (json offer = s.Popup("ShareAndGetCoinsPopup"); !offer.is_null()) {
-    // Not its default: Tab reaches the later button.
-    for (int i = 0; i < 10 && !Ends(Focus(s), "laterButton"); ++i) s.Do("key tab");
-    s.Do("key enter");
-    s.Wait(0.6);
-  }
+  // Enter takes the offer's Share; Escape closes the share panel that opens.
+  ASSERT_FALSE(s.Popup("ShareAndGetCoinsPopup").is_null()) << s.State()["popups"].dump();
+  const int coins = s.State()["global"]["coins"];
+  s.Do("key enter");
+  s.Wait(0.6);
+  EXPECT_FALSE(s.Popup("NativeSharePanel").is_null()) << s.State()["popups"].dump();
+  EXPECT_GT(s.State()["global"]["coins"].get<int>(), coins);
+  s.Do("key escape");
+  s.Wait(0.6);
+  EXPECT_TRUE(s.Popup("NativeSharePanel").is_null()) << s.State()["popups"].dump();
   s.Wait(1);
   EXPECT_TRUE(Ends(Focus(s), "nextButton")) << Focus(s);
   s.Do("key enter");
