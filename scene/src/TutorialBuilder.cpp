@@ -186,6 +186,7 @@ qe::Node* BuildBox(GameMnager* gm, qe::Node* gamePanel) {
   box->SetActive(false);
   auto* tb = box->AddComponent<TutorialBox>();
   tb->tutorialBg = bg;
+  tb->keepClear = gm->optionsContainer;
   qe::Node* bubble = ui::Box(box, "bubble", {0, 250}, {380, 150});
   Card(bubble)->raycastTarget = false;
   qe::Node* message = ui::Box(bubble, "messageText", {0, 0}, {330, 110});

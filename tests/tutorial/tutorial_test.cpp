@@ -92,6 +92,15 @@ TEST_F(TutorialScene, TheFreeFirstHintCostsNothingAndClosesTheBox) {
   ASSERT_TRUE(BoxShown());
   EXPECT_EQ(BoxText(), "Use Hint\nFree for First Time");
   EXPECT_FALSE(gm_->hintSolveButton->interactable);
+  // Level 2's pool fills a third row, where the bubble's place above the hand
+  // would lie: it stands beside the hand, clear of every tile.
+  const qe::Rect bubble = Find("bubble")->CanvasRect();
+  for (const auto& holder : gm_->optionsContainer->children()) {
+    if (!holder->activeInHierarchy()) continue;
+    const qe::Rect h = holder->CanvasRect();
+    EXPECT_FALSE(bubble.x < h.x + h.w && h.x < bubble.x + bubble.w && bubble.y < h.y + h.h && h.y < bubble.y + bubble.h)
+        << holder->name() << " under the bubble";
+  }
   gm_->hint1Button->Click();
   Wait(1);
   EXPECT_EQ(Global::coins, 100);
