@@ -20,5 +20,7 @@ class EmojiCaption : public qe::Cloneable<EmojiCaption> {
   void RemapReferences(const qe::NodeMap& map) override;
 
  private:
+  void FitLines(float tileWidth);
   std::string shownFor_;
+  float fittedWidth_ = 0;
 };
