@@ -38,17 +38,23 @@
 
 namespace {
 
-bool ApplyStartOptions(const Options& o, qe::Scene& scene, qe::SettingsStore& store) {
-  if (o.seed) qe::Random::Shared().Seed(*o.seed);
-  if (!o.now.empty()) {
-    qe::LocalDateTime t;
-    if (!qe::Clock::ParseIso(o.now.c_str(), t)) {
-      std::fprintf(stderr, "quibbly: --now needs YYYY-MM-DDTHH:MM:SS in the years %d to %d, not '%s'\n",
-                   qe::Clock::kFirstYear, qe::Clock::kLastYear, o.now.c_str());
-      return false;
-    }
-    scene.clock().SetNow(t);
+// The --now moment, or false with the reason printed.
+bool ParseNow(const Options& o, std::optional<qe::LocalDateTime>& now) {
+  if (o.now.empty()) return true;
+  qe::LocalDateTime t;
+  if (!qe::Clock::ParseIso(o.now.c_str(), t)) {
+    std::fprintf(stderr, "quibbly: --now needs YYYY-MM-DDTHH:MM:SS in the years %d to %d, not '%s'\n",
+                 qe::Clock::kFirstYear, qe::Clock::kLastYear, o.now.c_str());
+    return false;
   }
+  now = t;
+  return true;
+}
+
+bool ApplyStartOptions(const Options& o, const std::optional<qe::LocalDateTime>& now, qe::Scene& scene,
+                       qe::SettingsStore& store) {
+  if (o.seed) qe::Random::Shared().Seed(*o.seed);
+  if (now) scene.clock().SetNow(*now);
   if (!o.prefs.empty()) {
     std::string err;
     if (!store.LoadJsonFile(o.prefs, &err)) {
@@ -164,6 +170,9 @@ int main(int argc, char** argv) {
     std::printf("quibbly %s\n", QUIBBLY_APP_VERSION);
     return 0;
   }
+  // A bad command line is refused before the data folder is touched or locked.
+  std::optional<qe::LocalDateTime> now;
+  if (!ParseNow(o, now)) return 2;
   auto dataDir = qe::SettingsStore::DefaultDataDir(o.dataDir);
   qe::Platform::Get().dataDir = dataDir;
   // Before the store opens: two games on one store would undo each other's saves.
@@ -179,7 +188,7 @@ int main(int argc, char** argv) {
   struct NetworkStop {
     ~NetworkStop() { qe::net::Shutdown(); }
   } networkStop;
-  if (!ApplyStartOptions(o, scene, store)) return 2;
+  if (!ApplyStartOptions(o, now, scene, store)) return 2;
   Global::SetStore(&store);
   Global::now = [&scene] { return scene.clock().Now(); };
   AdManager::Get().SetVideoAvailable(store.GetInt("videoAdsAvailable", 0) == 1);

@@ -117,7 +117,7 @@ TEST_F(Driver, PrefsStartTheStoreAndSurviveTheQuitPath) {
 }
 
 TEST_F(Driver, BadCommandLinesAreRefusedWithUsage) {
-  std::string cmd = std::string(QUIBBLY_BIN) + " --now yesterday --headless 2>&1";
+  std::string cmd = std::string(QUIBBLY_BIN) + " --now yesterday --headless --data-dir " + dir.string() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   char buf[4096];
   std::string all;
