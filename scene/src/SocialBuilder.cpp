@@ -192,11 +192,24 @@ class SocialButtons : public qe::Cloneable<SocialButtons, qe::Component> {
   void OnEnable() override { ShowForLogin(node()->scene()->root()); }
 };
 
+// The puzzle controller, also before its panel has woken for the first time.
+GameMnager* Puzzle() {
+  if (GameMnager::instance) return GameMnager::instance;
+  if (MenuManager::instance && MenuManager::instance->gamePanel)
+    return MenuManager::instance->gamePanel->GetComponent<GameMnager>();
+  return nullptr;
+}
+
 void WireButtons(qe::Node* canvas, SocialManager* sm) {
   if (qe::Node* login = canvas->FindDeep("loginButton")) {
     login->SetActive(true);
     sm->LoginButton = login->GetComponent<qe::Button>();
-    sm->LoginButton->SetListeners({[sm] { sm->OnLoginClick(); }});
+    // Pressed on the main menu, where no match is being entered: a challenge
+    // identity choice closed earlier must not turn this login into a search.
+    sm->LoginButton->SetListeners({[sm] {
+      if (GameMnager* gm = Puzzle()) gm->gameType = "";
+      sm->OnLoginClick();
+    }});
   }
   if (qe::Node* go = canvas->FindDeep("GameOver")) {
     if (qe::Node* invite = go->FindDeep("socialInviteButton"))
@@ -221,13 +234,6 @@ void WireButtons(qe::Node* canvas, SocialManager* sm) {
     }
 }
 
-// The puzzle controller, also before its panel has woken for the first time.
-GameMnager* Puzzle() {
-  if (GameMnager::instance) return GameMnager::instance;
-  if (MenuManager::instance && MenuManager::instance->gamePanel)
-    return MenuManager::instance->gamePanel->GetComponent<GameMnager>();
-  return nullptr;
-}
 
 void WireHooks(qe::Node* canvas) {
   SocialManager::Hooks& h = SocialManager::hooks;

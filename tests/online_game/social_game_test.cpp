@@ -283,13 +283,19 @@ TEST_P(SocialGame, LoginInviteFriendsPostAPhotoAndLogOut) {
 }
 
 // A cancelled login stores nothing, and every box cleared sends an invite to
-// nobody.
+// nobody. The challenge's identity choice, opened and closed first, leaves no
+// search behind for the menu's login to start.
 TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
   SeedPeople();
-  GameProcess game(Game("cancel"));
+  GameProcess game(Game("cancel", QuietPrefs({{"MultiplayerdateTime", "-8584035004844442475"}})));
   std::string why;
   ASSERT_TRUE(game.Await("gameState", "==", "0", 10, &why)) << why;
   game.Do("wait 1");
+  game.Do("click multiplayerButton");
+  game.Do("wait 0.5");
+  ASSERT_NE(game.State()["panels"].dump().find("loginPopup"), std::string::npos);
+  game.Do("click loginPopup/card/closeButton");
+  game.Do("wait 0.5");
   game.Do("click loginButton");
   CompleteLogin(game, "42", false);
   ASSERT_TRUE(game.Await("social.loginPending", "==", "false", 5, &why)) << why;
@@ -305,6 +311,7 @@ TEST_P(SocialGame, ACancelledLoginStoresNothingAndAnEmptyInviteGoesToNobody) {
   game.Do("click loginButton");
   CompleteLogin(game, "42");
   ASSERT_TRUE(game.Await("social.invitableFriends", "==", "3", 10, &why)) << why;
+  EXPECT_FALSE(game.State()["multiplayer"]["connected"]) << "a menu login is no challenge search";
   // The loading overlay stays until the backend has settled the coins.
   EXPECT_NE(game.State()["panels"].dump().find("socialLoading"), std::string::npos) << game.State()["panels"];
   ASSERT_TRUE(game.Await("backend.coinsSynced", "==", "true", 15, &why)) << why;
