@@ -4,6 +4,7 @@
 // Draws one review sheet of a build's pictures. The avatar list defaults to
 // DIR/Avatars/avatars.json. With --levels the sheet shows only those levels, each with
 // every accepted answer and the whole pool that reaches the board.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,15 @@ void AddSection(ContactSheet& sheet, const std::string& title, int w, int h,
   for (const auto& p : found.pictures) sheet.Add(p.image, p.label);
 }
 
+// Cells of a levels-only sheet are as tall as its tallest level, not room for eight
+// answers: most levels have one to three, and a fixed cell left the sheet mostly
+// empty, so that a viewer had to scale it down until the tiles were hard to tell apart.
+int TallestPicture(const SheetSources::Found& found, int fallback) {
+  int tallest = 0;
+  for (const auto& p : found.pictures) tallest = std::max(tallest, p.image.Height());
+  return tallest > 0 ? tallest : fallback;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,8 +105,9 @@ int main(int argc, char** argv) {
   constexpr int kLevelCellHeight = SheetSources::kLevelPictureHeight;
   if (!o.levels.empty()) {
     ContactSheet sheet(2 * kLevelCellWidth + 80);
+    const SheetSources::Found levels = sources.Levels(o.levels);
     AddSection(sheet, "Levels: every accepted answer (the first on a pale band), then the pool "
-                      "(answer tiles on green)", kLevelCellWidth, kLevelCellHeight, sources.Levels(o.levels));
+                      "(answer tiles on green)", kLevelCellWidth, TallestPicture(levels, kLevelCellHeight), levels);
     if (!PngFile::Save(sheet.Render(glyphs), o.out, error)) {
       std::fprintf(stderr, "quibbly-contactsheet: %s\n", error.c_str());
       return 1;
