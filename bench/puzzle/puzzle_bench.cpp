@@ -110,7 +110,8 @@ void WholeProcessLevel(const std::vector<std::string>& answer) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "prefs.json") << R"({"dateTime": "662380416000000000", "TotalSpinsLeft": 1})";
   auto t0 = Clock::now();
-  ScriptedProcess game({QUIBBLY_BIN, "--headless", "--seed", "11", "--data-dir", (dir / "data").string(),
+  // --offline: the figure is the game's own, whatever server happens to listen on this machine.
+  ScriptedProcess game({QUIBBLY_BIN, "--headless", "--offline", "--seed", "11", "--data-dir", (dir / "data").string(),
                         "--prefs", (dir / "prefs.json").string(), "--script", "-"});
   double simulated = 0;
   auto send = [&](const std::string& line, double seconds) {

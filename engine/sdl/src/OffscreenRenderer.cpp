@@ -1,7 +1,8 @@
 #include "engine/sdl/OffscreenRenderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
 
 #include "ScreenPng.h"
 #include "SdlLibraries.h"
@@ -15,6 +16,7 @@ struct OffscreenRenderer::Impl {
   const Resources& resources;
   Canvas canvas;
   SDL_Surface* surface = nullptr;
+  void* pixels = nullptr;  // the surface's, zeroed by the system page by page when first drawn
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderDevice> device;
 
@@ -24,12 +26,17 @@ struct OffscreenRenderer::Impl {
     device.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
+    std::free(pixels);
     renderer = nullptr;
     surface = nullptr;
+    pixels = nullptr;
   }
   void Create(int w, int h) {
     Destroy();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // Not SDL_CreateRGBSurfaceWithFormat, which clears all 3.7 MB of a 720x1280
+    // frame up front: a run that takes no screenshot never touches them.
+    pixels = w > 0 && h > 0 ? std::calloc(size_t(w) * h, 4) : nullptr;
+    if (pixels) surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
       LogError(std::string("offscreen renderer failed: ") + SDL_GetError());

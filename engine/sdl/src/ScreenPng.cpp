@@ -1,7 +1,8 @@
 #include "ScreenPng.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+
+#include "ImageLibrary.h"
 
 namespace qe {
 
@@ -13,8 +14,7 @@ bool SaveScreenPng(SDL_Surface* screen, const std::filesystem::path& file, std::
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  bool ok = IMG_SavePNG(rgb, file.string().c_str()) == 0;
-  if (!ok) error = IMG_GetError();
+  bool ok = ImageLibrary::Get().SavePng(rgb, file.string(), error);
   SDL_FreeSurface(rgb);
   return ok;
 }

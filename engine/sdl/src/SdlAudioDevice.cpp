@@ -1,13 +1,13 @@
 #include "engine/sdl/SdlAudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "MixerLibrary.h"
 #include "engine/Log.h"
 #include "engine/SilentAudioDevice.h"
 
@@ -23,6 +23,8 @@ constexpr int kMinMixerChannels = 16;
 constexpr double kStreamSeconds = 10;
 
 double NowSeconds() { return double(SDL_GetTicks64()) / 1000.0; }
+
+const MixerLibrary& Mix() { return MixerLibrary::Get(); }
 }  // namespace
 
 struct SdlAudioDevice::Impl {
@@ -55,22 +57,22 @@ struct SdlAudioDevice::Impl {
 
   bool StreamOn(int channel) const { return channel >= 0 && channel == musicChannel; }
   void StopStream() {
-    Mix_HaltMusic();
+    Mix().HaltMusic();
     musicChannel = -1;
   }
   void PlayStream(int channel, Stream& stream, bool loop, float volume) {
-    Mix_HaltChannel(channel);
-    if (!stream.music) stream.music = Mix_LoadMUS(stream.file.c_str());
+    Mix().HaltChannel(channel);
+    if (!stream.music) stream.music = Mix().LoadMUS(stream.file.c_str());
     if (!stream.music) {
-      LogWarning("sound " + stream.file + ": " + Mix_GetError());
+      LogWarning("sound " + stream.file + ": " + SDL_GetError());
       return;
     }
     musicChannel = channel;
     const int level = int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-    Mix_Volume(channel, level);
-    Mix_VolumeMusic(level);
-    if (Mix_PlayMusic(stream.music, loop ? -1 : 1) < 0) {
-      LogWarning("music " + stream.file + ": " + Mix_GetError());
+    Mix().Volume(channel, level);
+    Mix().VolumeMusic(level);
+    if (Mix().PlayMusic(stream.music, loop ? -1 : 1) < 0) {
+      LogWarning("music " + stream.file + ": " + SDL_GetError());
       musicChannel = -1;
       return;
     }
@@ -78,9 +80,9 @@ struct SdlAudioDevice::Impl {
   }
   // The stream's samples as a chunk (for a second long clip playing at once).
   Mix_Chunk* DecodeWhole(int clip, std::string* error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(streams[clip].file.c_str());
+    Mix_Chunk* chunk = Mix().LoadWAV(streams[clip].file.c_str());
     if (!chunk) {
-      if (error) *error = Mix_GetError();
+      if (error) *error = SDL_GetError();
       return nullptr;
     }
     chunks[clip] = chunk;
@@ -95,13 +97,14 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open() {
     reported = true;
     return std::make_unique<SilentAudioDevice>();
   };
+  if (!Mix().ok()) return fail(Mix().error());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-    std::string why = Mix_GetError();
+  if (Mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
+    std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(why);
   }
-  Mix_Init(MIX_INIT_OGG);  // without it OGG clips fail to load, and say so then
+  Mix().Init(MIX_INIT_OGG);  // without it OGG clips fail to load, and say so then
   std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
   device->EnsureChannels(kMinMixerChannels);
   return device;
@@ -110,19 +113,19 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open() {
 SdlAudioDevice::SdlAudioDevice() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [handle, chunk] : impl_->chunks) Mix_FreeChunk(chunk);
+  Mix().HaltChannel(-1);
+  Mix().HaltMusic();
+  for (auto& [handle, chunk] : impl_->chunks) Mix().FreeChunk(chunk);
   for (auto& [handle, stream] : impl_->streams)
-    if (stream.music) Mix_FreeMusic(stream.music);
-  Mix_CloseAudio();
-  Mix_Quit();
+    if (stream.music) Mix().FreeMusic(stream.music);
+  Mix().CloseAudio();
+  Mix().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::EnsureChannels(int count) {
   if (count <= impl_->mixerChannels) return;
-  impl_->mixerChannels = Mix_AllocateChannels(std::max(count, kMinMixerChannels));
+  impl_->mixerChannels = Mix().AllocateChannels(std::max(count, kMinMixerChannels));
 }
 
 // ---- clips -------------------------------------------------------------------
@@ -133,9 +136,9 @@ int SdlAudioDevice::OpenClip(const std::filesystem::path& file, double knownSeco
     impl_->streams[impl_->nextClip] = {file.string(), knownSeconds, nullptr};
     return impl_->nextClip++;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+  Mix_Chunk* chunk = Mix().LoadWAV(file.string().c_str());
   if (!chunk) {
-    if (error) *error = Mix_GetError();
+    if (error) *error = SDL_GetError();
     return 0;
   }
   impl_->chunks[impl_->nextClip] = chunk;
@@ -145,14 +148,14 @@ int SdlAudioDevice::OpenClip(const std::filesystem::path& file, double knownSeco
 void SdlAudioDevice::CloseClip(int clip) {
   if (auto s = impl_->streams.find(clip); s != impl_->streams.end()) {
     if (s->second.music) {
-      if (impl_->musicChannel >= 0 && Mix_PlayingMusic()) impl_->StopStream();
-      Mix_FreeMusic(s->second.music);
+      if (impl_->musicChannel >= 0 && Mix().PlayingMusic()) impl_->StopStream();
+      Mix().FreeMusic(s->second.music);
     }
     impl_->streams.erase(s);
   }
   auto it = impl_->chunks.find(clip);
   if (it == impl_->chunks.end()) return;
-  Mix_FreeChunk(it->second);  // halts the channels playing it
+  Mix().FreeChunk(it->second);  // halts the channels playing it
   impl_->chunks.erase(it);
 }
 
@@ -162,7 +165,7 @@ double SdlAudioDevice::ClipSeconds(int clip) const {
   auto it = impl_->chunks.find(clip);
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (it == impl_->chunks.end() || !Mix_QuerySpec(&frequency, &format, &channels)) return -1;
+  if (it == impl_->chunks.end() || !Mix().QuerySpec(&frequency, &format, &channels)) return -1;
   double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
   return bytesPerSecond > 0 ? it->second->alen / bytesPerSecond : -1;
 }
@@ -185,12 +188,12 @@ void SdlAudioDevice::Play(int channel, int clip, bool loop, float volume) {
     it = impl_->chunks.find(clip);
   }
   if (it == impl_->chunks.end()) {
-    Mix_HaltChannel(channel);
+    Mix().HaltChannel(channel);
     return;
   }
   SetVolume(channel, volume);
-  if (Mix_PlayChannel(channel, it->second, loop ? -1 : 0) < 0) {
-    LogWarning(std::string("sound channel ") + std::to_string(channel) + ": " + Mix_GetError());
+  if (Mix().PlayChannel(channel, it->second, loop ? -1 : 0) < 0) {
+    LogWarning(std::string("sound channel ") + std::to_string(channel) + ": " + SDL_GetError());
     return;
   }
   *t = {NowSeconds(), 0, 0, false};
@@ -199,21 +202,21 @@ void SdlAudioDevice::Play(int channel, int clip, bool loop, float volume) {
 void SdlAudioDevice::SetVolume(int channel, float volume) {
   if (!impl_->At(channel)) return;
   const int level = int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-  Mix_Volume(channel, level);
-  if (impl_->StreamOn(channel)) Mix_VolumeMusic(level);
+  Mix().Volume(channel, level);
+  if (impl_->StreamOn(channel)) Mix().VolumeMusic(level);
 }
 
 void SdlAudioDevice::Stop(int channel) {
   if (!impl_->At(channel)) return;
   if (impl_->StreamOn(channel)) impl_->StopStream();
-  Mix_HaltChannel(channel);
+  Mix().HaltChannel(channel);
 }
 
 void SdlAudioDevice::Pause(int channel) {
   Impl::Timing* t = impl_->At(channel);
   if (!t || t->paused) return;
-  Mix_Pause(channel);
-  if (impl_->StreamOn(channel)) Mix_PauseMusic();
+  Mix().Pause(channel);
+  if (impl_->StreamOn(channel)) Mix().PauseMusic();
   t->paused = true;
   t->pausedAt = NowSeconds();
 }
@@ -221,15 +224,15 @@ void SdlAudioDevice::Pause(int channel) {
 void SdlAudioDevice::Resume(int channel) {
   Impl::Timing* t = impl_->At(channel);
   if (!t || !t->paused) return;
-  Mix_Resume(channel);
-  if (impl_->StreamOn(channel)) Mix_ResumeMusic();
+  Mix().Resume(channel);
+  if (impl_->StreamOn(channel)) Mix().ResumeMusic();
   t->paused = false;
   t->pausedFor += NowSeconds() - t->pausedAt;
 }
 
 bool SdlAudioDevice::IsPlaying(int channel) const {
-  if (impl_->StreamOn(channel)) return Mix_PlayingMusic() != 0;  // paused counts
-  return channel >= 0 && channel < impl_->mixerChannels && Mix_Playing(channel) != 0;
+  if (impl_->StreamOn(channel)) return Mix().PlayingMusic() != 0;  // paused counts
+  return channel >= 0 && channel < impl_->mixerChannels && Mix().Playing(channel) != 0;
 }
 
 double SdlAudioDevice::Elapsed(int channel) const {

@@ -1,7 +1,6 @@
 #include "SdlLibraries.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/Log.h"
@@ -16,7 +15,6 @@ bool EnsureSdlLibraries(bool withVideo) {
       return false;
     }
     if (TTF_Init() != 0) LogError(std::string("fonts unavailable: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     base = true;
   }
   if (withVideo && !video) {

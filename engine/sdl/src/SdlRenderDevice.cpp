@@ -1,10 +1,9 @@
 #include "SdlRenderDevice.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "ImageLibrary.h"
 #include "engine/FileText.h"
 #include "engine/Log.h"
 
@@ -127,7 +126,7 @@ bool Opaque(SDL_Surface* s) {
 }  // namespace
 
 SdlRenderDevice::Tex SdlRenderDevice::LoadPicture(SDL_Renderer* renderer, const std::string& file) {
-  SDL_Surface* s = IMG_Load(file.c_str());
+  SDL_Surface* s = ImageLibrary::Get().Load(file);
   if (!s) return {};
   return FromSurface(renderer, s, Opaque(s), file);
 }
@@ -159,7 +158,7 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
     if (t.texture) {
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     } else {
-      LogWarning("picture " + path + " could not be loaded: " + IMG_GetError());
+      LogWarning("picture " + path + " could not be loaded: " + SDL_GetError());
     }
   }
   textures_.push_back(t);
@@ -269,7 +268,7 @@ SDL_Surface* SdlRenderDevice::EmojiPicture(const std::string& chars) {
   if (auto it = emojiPictures_.find(key); it != emojiPictures_.end()) return it->second;
   SDL_Surface* picture = nullptr;
   if (auto name = emojiNames_.find(key); name != emojiNames_.end())
-    if (auto file = resources_.Find("EmojisNew/" + name->second)) picture = IMG_Load(file->string().c_str());
+    if (auto file = resources_.Find("EmojisNew/" + name->second)) picture = ImageLibrary::Get().Load(file->string());
   emojiPictures_[key] = picture;
   return picture;
 }
@@ -470,7 +469,7 @@ SDL_Texture* SdlRenderDevice::TintedCopy(int id, const Tex& t, SDL_Color tint) {
 SDL_Surface* SdlRenderDevice::TintSource(const std::string& file) {
   for (auto& [f, s] : tintSources_)
     if (f == file) return s;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* loaded = ImageLibrary::Get().Load(file);
   SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (loaded) SDL_FreeSurface(loaded);
   if (!s) return nullptr;

@@ -1,7 +1,6 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include "ScreenPng.h"
 
