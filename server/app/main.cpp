@@ -4,7 +4,10 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "cluster/RedisRankIndex.h"
+#include "cluster/RedisRateLimiter.h"
 #include "roomsnet/RoomsHub.h"
+#include "server/GameServices.h"
 #include "server/HttpServer.h"
 #include "server/RequestRunner.h"
 #include "server/Routes.h"
@@ -53,10 +56,29 @@ void watchIdle(boost::asio::steady_timer& timer, qs::ServerContext& ctx, const s
   });
 }
 
+// Several servers on one Redis: leaderboard ranks from its sorted sets and the
+// per-account rate limit counted there once for all (both fall back to this
+// process's own answers whenever Redis cannot give one). A call waits 250 ms at
+// most, and after a failure Redis is left alone for a second.
+void shareThroughRedis(qs::ServerContext& ctx) {
+  auto redis = std::make_shared<cluster::RedisPool>(ctx.options.redis, std::chrono::milliseconds(250),
+                                                    std::chrono::seconds(1));
+  auto ranks = std::make_unique<cluster::RedisRankIndex>(redis, ctx.db.get());
+  const cluster::RedisRankIndex* index = ranks.get();
+  ctx.metrics.addGauge("quibbly_rank_answers_redis_total", "rank questions answered from Redis",
+                       [index] { return double(index->fromRedis()); });
+  ctx.metrics.addGauge("quibbly_rank_answers_sql_total", "rank questions answered by SQL while Redis could not",
+                       [index] { return double(index->fromSql()); });
+  qs::GameServices::shared().setRankIndex(std::move(ranks));
+  ctx.accountLimiter.share(
+      std::make_unique<cluster::RedisRateLimiter>(redis, ctx.config.rateLimitPerSecond, ctx.config.rateLimitBurst));
+}
+
 int serve(qs::ServerOptions options) {
   qs::Tokens::init();
   qs::ServerContext ctx(options, loadConfig(options));
   ctx.openDatabase();
+  if (!options.redis.empty()) shareThroughRedis(ctx);
   qs::RequestRunner runner(ctx);
   qs::HealthRoutes::add(ctx);
   qs::AuthRoutes::add(ctx, runner);

@@ -34,7 +34,7 @@ RedisValue Convert(const redisReply* r) {
 
 }  // namespace
 
-RedisClient::RedisClient(const std::string& url) {
+RedisClient::RedisClient(const std::string& url, std::chrono::milliseconds timeout) : timeout_(timeout) {
   if (url.rfind("unix:", 0) != 0 || url.size() <= 5) throw std::invalid_argument("--redis: expected unix:/path/to/redis.sock");
   path_ = url.substr(5);
 }
@@ -50,14 +50,15 @@ void RedisClient::connect() {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextTry_) throw RedisDown("redis is unavailable");
   nextTry_ = now + std::chrono::milliseconds(250);
-  const timeval second{1, 0};
-  ctx_ = redisConnectUnixWithTimeout(path_.c_str(), second);
+  const long ms = static_cast<long>(timeout_.count());
+  const timeval limit{ms / 1000, (ms % 1000) * 1000};
+  ctx_ = redisConnectUnixWithTimeout(path_.c_str(), limit);
   if (!ctx_ || ctx_->err) {
     const std::string why = ctx_ ? ctx_->errstr : "out of memory";
     drop();
     throw RedisDown("redis: " + why);
   }
-  redisSetTimeout(ctx_, second);
+  redisSetTimeout(ctx_, limit);
 }
 
 RedisValue RedisClient::command(const std::vector<std::string>& args) {

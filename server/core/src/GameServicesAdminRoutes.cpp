@@ -71,15 +71,12 @@ void GameServicesAdminRoutes::add(ServerContext& ctx, RequestRunner& runner) {
     return HttpResponse::ok(out);
   });
   // {playerId, board, score}: the record set as it is (no cap, no best rule).
-  admin("POST", "/admin/gs/record", DbPool::Kind::Write, [&ctx](DbConnection& db, const HttpRequest& req) {
+  admin("POST", "/admin/gs/record", DbPool::Kind::Write, [&ctx, &gs](DbConnection& db, const HttpRequest& req) {
     const json body = parseJsonObject(req.body);
     const int64_t account = accountOf(db, body);
     const std::string board = requireString(body, "board", 64);
     if (!GameServicesCatalog::board(board)) throw ApiError(404, "unknown_leaderboard", board);
-    db.query(
-        "insert into leaderboard_record (board_id, account_id, score, updated_at) values ($1, $2, $3, $4) "
-        "on conflict (board_id, account_id) do update set score = excluded.score",
-        {board, account, intField(body, "score", 0), ctx.clock.nowMs()});
+    gs.boards().set(db, board, account, intField(body, "score", 0), ctx.clock.nowMs());
     return HttpResponse::ok({{"ok", true}});
   });
   // ?playerId= → {records:{board: score}, achievements:[id]}
@@ -95,7 +92,7 @@ void GameServicesAdminRoutes::add(ServerContext& ctx, RequestRunner& runner) {
     return HttpResponse::ok({{"records", records}, {"achievements", done}});
   });
   // {board, players:[{name, avatar, score}]}: new guest accounts with records.
-  admin("POST", "/admin/gs/players", DbPool::Kind::Write, [&ctx](DbConnection& db, const HttpRequest& req) {
+  admin("POST", "/admin/gs/players", DbPool::Kind::Write, [&ctx, &gs](DbConnection& db, const HttpRequest& req) {
     const json body = parseJsonObject(req.body);
     const std::string board = requireString(body, "board", 64);
     if (!GameServicesCatalog::board(board)) throw ApiError(404, "unknown_leaderboard", board);
@@ -110,10 +107,7 @@ void GameServicesAdminRoutes::add(ServerContext& ctx, RequestRunner& runner) {
       const int64_t account = AccountStore::signIn(db, "device", "seed-" + board + "-" + std::to_string(ids.size()) +
                                                                      "-" + std::to_string(now),
                                                    true, name, intField(p, "avatar", 0), now);
-      db.query(
-          "insert into leaderboard_record (board_id, account_id, score, updated_at) values ($1, $2, $3, $4) "
-          "on conflict (board_id, account_id) do update set score = excluded.score",
-          {board, account, intField(p, "score", 0), now + int64_t(ids.size())});
+      gs.boards().set(db, board, account, intField(p, "score", 0), now + int64_t(ids.size()));
       ids.push_back(std::to_string(account));
     }
     tx.commit();

@@ -1,7 +1,6 @@
 #include "server/LeaderboardStore.h"
 
 #include <algorithm>
-#include <map>
 
 namespace qs {
 namespace {
@@ -48,13 +47,23 @@ int64_t LeaderboardStore::submit(DbConnection& db, const std::string& board, int
       "where excluded.score > leaderboard_record.score returning score",
       {board, accountId, score, nowMs});
   if (rows.empty()) return *this->score(db, board, accountId);
-  ranks_->updated(board, accountId, rows.front().i64(0));
+  ranks_->updated(db, board, accountId, rows.front().i64(0));
   return rows.front().i64(0);
 }
 
+void LeaderboardStore::set(DbConnection& db, const std::string& board, int64_t accountId, int64_t score,
+                           int64_t nowMs) {
+  db.query(
+      "insert into leaderboard_record (board_id, account_id, score, updated_at) values ($1, $2, $3, $4) "
+      "on conflict (board_id, account_id) do update set score = excluded.score",
+      {board, accountId, score, nowMs});
+  ranks_->updated(db, board, accountId, score, true);
+}
+
 void LeaderboardStore::removeAll(DbConnection& db, int64_t accountId) {
-  db.query("delete from leaderboard_record where account_id = $1", {accountId});
-  ranks_->removed(accountId);
+  for (const DbRow& r :
+       db.query("delete from leaderboard_record where account_id = $1 returning board_id", {accountId}))
+    ranks_->removed(db, r.str(0), accountId);
 }
 
 std::vector<BoardEntry> LeaderboardStore::page(DbConnection& db, const std::string& board, int64_t offset, int limit) {
@@ -68,12 +77,12 @@ std::vector<BoardEntry> LeaderboardStore::page(DbConnection& db, const std::stri
 
 // Entries in board order share a rank while their scores are equal.
 void LeaderboardStore::rank(DbConnection& db, const std::string& board, std::vector<BoardEntry>& rows) {
-  std::map<int64_t, int64_t> known;
-  for (BoardEntry& e : rows) {
-    auto it = known.find(e.score);
-    if (it == known.end()) it = known.emplace(e.score, ranks_->rankOf(db, board, e.score)).first;
-    e.rank = it->second;
-  }
+  std::vector<int64_t> scores;
+  for (const BoardEntry& e : rows)
+    if (std::find(scores.begin(), scores.end(), e.score) == scores.end()) scores.push_back(e.score);
+  if (scores.empty()) return;
+  const std::vector<int64_t> ranks = ranks_->ranksOf(db, board, scores);
+  for (BoardEntry& e : rows) e.rank = ranks[std::find(scores.begin(), scores.end(), e.score) - scores.begin()];
 }
 
 std::vector<BoardEntry> LeaderboardStore::top(DbConnection& db, const std::string& board, int limit) {

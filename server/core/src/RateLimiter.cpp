@@ -5,6 +5,13 @@
 namespace qs {
 
 bool RateLimiter::allow(int64_t key) {
+  const bool here = allowHere(key);
+  if (shared_)
+    if (std::optional<bool> everywhere = shared_->take(key)) return *everywhere;
+  return here;
+}
+
+bool RateLimiter::allowHere(int64_t key) {
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
   sweep(now);

@@ -46,6 +46,14 @@ void RedisProcess::stop() {
   pid_ = -1;
 }
 
+void RedisProcess::pause() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void RedisProcess::resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 std::string RedisProcess::cli(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"redis-cli", "-s", socket()};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -1,6 +1,6 @@
 #pragma once
 // One blocking connection to Redis over its Unix socket (hiredis), for a single
-// thread. Every command has a 1 s timeout; a failed connection is opened again
+// thread. Every command has a timeout (1 s unless given); a failed connection is opened again
 // at the next command, at most every 250 ms, so a Redis that is down costs a
 // quick RedisDown instead of a wait.
 #include <chrono>
@@ -31,7 +31,7 @@ struct RedisValue {
 class RedisClient {
  public:
   // "unix:/path/to/redis.sock"; throws std::invalid_argument for anything else.
-  explicit RedisClient(const std::string& url);
+  explicit RedisClient(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(1));
   ~RedisClient();
   RedisClient(const RedisClient&) = delete;
   RedisClient& operator=(const RedisClient&) = delete;
@@ -46,6 +46,7 @@ class RedisClient {
   void drop();
 
   std::string path_;
+  std::chrono::milliseconds timeout_;
   redisContext* ctx_ = nullptr;
   std::chrono::steady_clock::time_point nextTry_{};
 };

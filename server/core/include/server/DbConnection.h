@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qs {
 
@@ -48,6 +49,21 @@ class DbConnection {
   // failed and nothing of the job was kept). Answers go out through this, so
   // a client never hears of a write before it is on disk.
   virtual void afterCommit(std::function<void(bool committed)> fn) { fn(true); }
+
+  // Runs `fn` once the open transaction (a DbTransaction) is committed and
+  // durable, or at once through afterCommit when none is open; never when it
+  // rolls back. For copies kept outside the database, which must not see a
+  // write that is then undone. Callbacks run in the order they were given.
+  void onCommitted(std::function<void()> fn);
+  bool inTransaction() const { return transactions_ > 0; }
+
+ private:
+  friend class DbTransaction;
+  void transactionBegun() { ++transactions_; }
+  void transactionEnded(bool committed);
+
+  int transactions_ = 0;
+  std::vector<std::function<void()>> committed_;
 };
 
 }  // namespace qs

@@ -33,6 +33,8 @@ class LeaderboardStore {
   std::optional<int64_t> score(DbConnection& db, const std::string& board, int64_t accountId);
   // Keeps the higher of the stored and the given score; the score after.
   int64_t submit(DbConnection& db, const std::string& board, int64_t accountId, int64_t score, int64_t nowMs);
+  // Sets the record as it is (no best rule, no cap): the operator's routes.
+  void set(DbConnection& db, const std::string& board, int64_t accountId, int64_t score, int64_t nowMs);
   // Deletes the account's records on every board.
   void removeAll(DbConnection& db, int64_t accountId);
   int64_t rankOf(DbConnection& db, const std::string& board, int64_t score) { return ranks_->rankOf(db, board, score); }

@@ -27,6 +27,9 @@ class RedisProcess {
   void start();
   void stop();
   bool running() const { return pid_ > 0; }
+  // SIGSTOP / SIGCONT: a Redis that hangs (connections open, no answers).
+  void pause();
+  void resume();
   // redis-cli's answer to a command, for checks from tests ("" when it failed).
   std::string cli(const std::vector<std::string>& args) const;
   std::string log() const;
