@@ -61,6 +61,11 @@ TEST_P(SocialWebTest, SignUpBefriendAndSeeInvitesAndPhotos) {
   }
   EXPECT_EQ(submit(other, "/social/login", "username=ann&password=wrong").status, 401);
   EXPECT_EQ(open(other, "/social/friends").headers.at("location"), "/social/login");
+  // Bytes that are not UTF-8 are refused before the database sees them
+  // (PostgreSQL failed on them, answered as 500).
+  EXPECT_EQ(submit(other, "/social/login", "username=%FF&password=wrong").status, 400);
+  EXPECT_EQ(submit(other, "/social/signup", "name=%FF&username=xavier&password=long-enough").status, 400);
+  EXPECT_EQ(open(other, "/social/v1/picture/%FF").status, 400);
 
   // A request without the form token changes nothing.
   std::string noToken = "username=bob&csrf=" + std::string(43, 'A');

@@ -8,7 +8,7 @@
 #include "server/Routes.h"
 #include "server/SessionStore.h"
 #include "server/protocol/BearerToken.h"
-#include "server/protocol/JsonBody.h"
+#include "server/protocol/GameServicesBodies.h"
 
 #include <algorithm>
 
@@ -25,19 +25,6 @@ const std::string& boardOf(const HttpRequest& req) {
   return id;
 }
 
-int limitOf(const HttpRequest& req) {
-  const auto text = req.queryValue("limit");
-  if (!text) return 25;
-  int limit = 0;
-  try {
-    limit = std::stoi(*text);
-  } catch (const std::exception&) {
-    limit = 0;
-  }
-  if (limit < 1 || limit > 100) throw ApiError(422, "bad_field", "limit must be 1..100");
-  return limit;
-}
-
 json meOf(DbConnection& db, GameServices& gs, const std::string& board, int64_t account) {
   const auto score = gs.boards().score(db, board, account);
   if (!score) return nullptr;
@@ -49,9 +36,8 @@ json meOf(DbConnection& db, GameServices& gs, const std::string& board, int64_t 
 // guest's records along.
 HttpResponse signIn(ServerContext& ctx, GameServices& gs, DbConnection& db, const Caller& caller,
                     const HttpRequest& req) {
-  const json body = req.body.empty() ? json::object() : parseJsonObject(req.body);
   int64_t moved = 0;
-  if (auto device = optionalString(body, "deviceSession", 256)) {
+  if (auto device = parseGsSignIn(req.body)) {
     if (caller.kind != "social") throw ApiError(403, "wrong_session_kind", "only a social player takes a guest's records");
     const auto token = parseBearer("Bearer " + *device);
     if (!token) throw ApiError(422, "bad_field", "deviceSession is malformed");
@@ -68,19 +54,18 @@ HttpResponse signIn(ServerContext& ctx, GameServices& gs, DbConnection& db, cons
 // GET /gs/v1/leaderboards/{board}?view=top|around|friends&limit=N
 HttpResponse listing(GameServices& gs, DbConnection& db, const Caller& caller, const HttpRequest& req) {
   const std::string& board = boardOf(req);
-  const int limit = limitOf(req);
-  const std::string view = req.queryValue("view").value_or(req.queryValue("around") ? "around" : "top");
+  const BoardListing asked = parseBoardListing(req.query);
+  const int limit = asked.limit;
+  const std::string& view = asked.view;
   std::vector<BoardEntry> rows;
   if (view == "top") {
     rows = gs.boards().top(db, board, limit);
   } else if (view == "around") {
     rows = gs.boards().around(db, board, caller.accountId, limit);
-  } else if (view == "friends") {
+  } else {
     std::vector<int64_t> accounts = gs.friends().friendsOf(db, caller.accountId, 100);
     accounts.push_back(caller.accountId);
     rows = gs.boards().among(db, board, accounts, limit);
-  } else {
-    throw ApiError(422, "bad_field", "view must be top, around or friends");
   }
   json entries = json::array();
   for (const BoardEntry& e : rows) entries.push_back(e.toJson(caller.accountId));
@@ -92,12 +77,9 @@ HttpResponse listing(GameServices& gs, DbConnection& db, const Caller& caller, c
 HttpResponse submit(ServerContext& ctx, GameServices& gs, DbConnection& db, const Caller& caller,
                     const HttpRequest& req) {
   const std::string& board = boardOf(req);
-  const json body = parseJsonObject(req.body);
-  auto it = body.find("score");
-  if (it == body.end() || !it->is_number_integer() || it->get<int64_t>() < 0)
-    throw ApiError(422, "bad_field", "score must be a whole number of at least 0");
+  const int64_t score = parseScoreReport(req.body);
   DbTransaction tx(db, true);
-  json answer = gs.report(db, board, caller.accountId, it->get<int64_t>(), ctx.clock.nowMs());
+  json answer = gs.report(db, board, caller.accountId, score, ctx.clock.nowMs());
   tx.commit();
   return HttpResponse::ok(answer);
 }
@@ -105,13 +87,7 @@ HttpResponse submit(ServerContext& ctx, GameServices& gs, DbConnection& db, cons
 // POST /gs/v1/achievements/{id}/progress {percent} → {completed}
 HttpResponse progress(ServerContext& ctx, GameServices& gs, DbConnection& db, const Caller& caller,
                       const HttpRequest& req) {
-  const json body = req.body.empty() ? json::object() : parseJsonObject(req.body);
-  double percent = 100;
-  if (auto it = body.find("percent"); it != body.end()) {
-    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 100)
-      throw ApiError(422, "bad_field", "percent must be 0..100");
-    percent = it->get<double>();
-  }
+  const double percent = parseProgressReport(req.body);
   const std::string& id = req.params.at("id");
   if (!GameServicesCatalog::achievement(id)) throw ApiError(404, "unknown_achievement", "no such achievement");
   if (percent < 100) return HttpResponse::ok({{"id", id}, {"completed", false}});

@@ -10,8 +10,7 @@
 #include "server/SocialStore.h"
 #include "server/protocol/BearerToken.h"
 #include "server/protocol/GraphFields.h"
-#include "server/protocol/JsonBody.h"
-#include "server/protocol/Multipart.h"
+#include "server/protocol/SocialBodies.h"
 #include "server/protocol/SocialRules.h"
 
 namespace qs {
@@ -45,24 +44,9 @@ json userObject(const HttpRequest& req, const SocialUser& u, const GraphFields& 
   return out;
 }
 
-size_t limitOf(const HttpRequest& req) {
-  const std::string text = req.queryValue("limit").value_or("25");
-  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-    throw ApiError(400, "bad_limit", "limit must be a number from 1 to 100");
-  const int n = std::stoi(text);
-  if (n < 1 || n > 100) throw ApiError(400, "bad_limit", "limit must be a number from 1 to 100");
-  return size_t(n);
-}
-
 // A page of users: {"data":[…], "paging":{…}, "summary":{"total_count":n}}.
 json page(const HttpRequest& req, const std::vector<SocialUser>& all, const GraphFields& f) {
-  const size_t limit = limitOf(req);
-  size_t offset = 0;
-  if (auto after = req.queryValue("after")) {
-    if (after->empty() || after->size() > 6 || after->find_first_not_of("0123456789") != std::string::npos)
-      throw ApiError(400, "bad_cursor", "after must be a cursor from an earlier page");
-    offset = std::stoul(*after);
-  }
+  const auto [limit, offset] = parseGraphPage(req.query);
   json data = json::array();
   for (size_t i = offset; i < all.size() && i < offset + limit; ++i) data.push_back(userObject(req, all[i], f));
   json paging = {{"cursors", {{"before", std::to_string(offset)}, {"after", std::to_string(offset + data.size())}}}};
@@ -104,69 +88,27 @@ HttpResponse friendList(DbConnection& db, const HttpRequest& req, const SocialGr
 }
 
 HttpResponse postPhoto(ServerContext& ctx, DbConnection& db, const HttpRequest& req, const SocialGrant& grant) {
-  std::string why;
-  auto body = MultipartBody::parse(req.header("content-type").value_or(""), req.body, &why);
-  if (!body) throw ApiError(400, "bad_multipart", why);
-  const MultipartPart* image = body->find("image");
-  if (!image || image->data.empty()) throw ApiError(422, "bad_field", "the photo goes in the part \"image\"");
-  if (image->data.size() > SocialRules::kMaxPhotoBytes) throw ApiError(413, "photo_too_large", "a photo is 8 MB at most");
-  const auto info = SocialRules::png(image->data);
-  if (!info) throw ApiError(422, "not_png", "the photo must be a PNG picture");
-  const MultipartPart* message = body->find("message");
-  const std::string text = message ? message->data : "";
-  if (text.size() > SocialRules::kMaxMessageBytes) throw ApiError(422, "bad_field", "the message is 2 KB at most");
+  const PhotoPost post = parsePhotoPost(req.header("content-type").value_or(""), req.body);
   const std::string id =
-      SocialStore::addPhoto(db, grant.userId, image->data, info->width, info->height, text, ctx.clock.nowMs());
+      SocialStore::addPhoto(db, grant.userId, post.png, post.width, post.height, post.message, ctx.clock.nowMs());
   return HttpResponse::ok({{"id", id}, {"post_id", grant.userId + "_" + id}});
 }
 
-std::vector<std::string> stringList(const json& body, const char* field) {
-  std::vector<std::string> out;
-  auto it = body.find(field);
-  if (it == body.end() || it->is_null()) return out;
-  if (!it->is_array()) throw ApiError(422, "bad_field", std::string(field) + " must be a list of ids");
-  for (const json& v : *it) {
-    if (v.is_number_integer()) {
-      out.push_back(std::to_string(v.get<int64_t>()));
-    } else if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>().size() <= 64) {
-      out.push_back(v.get<std::string>());
-    } else {
-      throw ApiError(422, "bad_field", std::string(field) + " must be a list of ids");
-    }
-  }
-  return out;
-}
-
 HttpResponse appRequest(ServerContext& ctx, DbConnection& db, const HttpRequest& req, const SocialGrant& grant) {
-  const json body = parseJsonObject(req.body);
-  const std::string message = requireString(body, "message", SocialRules::kMaxMessageBytes);
-  const std::string title = optionalString(body, "title", 200).value_or("");
-  const std::string data = optionalString(body, "data", 4096).value_or("");
-  std::vector<std::string> to = stringList(body, "to");
-  const std::vector<std::string> excluded = stringList(body, "exclude_ids");
-  std::erase_if(to, [&](const std::string& id) { return std::find(excluded.begin(), excluded.end(), id) != excluded.end(); });
-  if (to.size() > SocialRules::kMaxRecipients) throw ApiError(422, "too_many_recipients", "50 recipients at most");
-  if (auto max = body.find("max_recipients"); max != body.end() && max->is_number_integer() && max->get<int64_t>() > 0 &&
-                                               to.size() > size_t(max->get<int64_t>()))
-    throw ApiError(422, "too_many_recipients", "more recipients than max_recipients");
+  const AppRequestBody r = parseAppRequest(req.body);
   DbTransaction tx(db, true);
-  const std::string id = SocialStore::appRequest(db, grant.userId, to, message, title, data, ctx.clock.nowMs());
+  const std::string id = SocialStore::appRequest(db, grant.userId, r.to, r.message, r.title, r.data, ctx.clock.nowMs());
   tx.commit();
-  return HttpResponse::ok({{"request", id}, {"to", to}});
+  return HttpResponse::ok({{"request", id}, {"to", r.to}});
 }
 
 HttpResponse picture(DbConnection& db, const HttpRequest& req) {
   const std::string id = req.params.at("id");
   auto u = SocialStore::user(db, id);
   if (!u) throw ApiError(404, "no_user", "no such user");
-  auto size = [&](const char* name) {
-    const std::string text = req.queryValue(name).value_or("128");
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return 128;
-    return std::stoi(text);
-  };
   std::string png;
   if (u->uploadedPicture) png = SocialStore::uploadedPicture(db, id).value_or("");
-  if (png.empty()) png = SocialPicture::generated(u->name.empty() ? u->firstName : u->name, std::max(size("width"), size("height")));
+  if (png.empty()) png = SocialPicture::generated(u->name.empty() ? u->firstName : u->name, parsePictureSize(req.query));
   HttpResponse r{200, std::move(png), "image/png", {{"Cache-Control", "no-cache"}}};  // a new upload shows at once
   return r;
 }
@@ -187,7 +129,7 @@ void SocialGraphRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   graph(ctx, runner, "GET", "/social/v1/graph/{node}/photos", K::Read, "public_profile",
         [](DbConnection& db, const HttpRequest& req, const SocialGrant& g) {
           json mine = json::array();
-          for (const json& p : SocialStore::photosVisibleTo(db, g.userId, limitOf(req)))
+          for (const json& p : SocialStore::photosVisibleTo(db, g.userId, parseGraphLimit(req.query)))
             if (p["from"]["id"] == g.userId) mine.push_back(p);
           return HttpResponse::ok({{"data", mine}});
         });
@@ -202,18 +144,14 @@ void SocialGraphRoutes::add(ServerContext& ctx, RequestRunner& runner) {
   // token comes with it.
   ctx.routes.add("POST", "/social/v1/activities", [&ctx, &runner](std::shared_ptr<HttpRequest> req, Reply reply) {
     runner.run(DbPool::Kind::Write, std::move(reply), [&ctx, req](DbConnection& db) {
-      const json body = parseJsonObject(req->body);
-      const std::string app = requireString(body, "client_id", 64);
-      if (app != ctx.config.socialAppId) throw ApiError(401, "invalid_client", "unknown client_id");
-      const std::string event = requireString(body, "event", 64);
-      if (event != "activate_app") throw ApiError(422, "bad_event", "the only app event is activate_app");
+      parseActivity(req->body, ctx.config.socialAppId);
       std::optional<std::string> user;
       if (auto h = req->header("authorization")) {
         auto token = parseBearer(*h);
         if (!token) throw ApiError(401, "malformed_token", "the bearer token is malformed");
         user = SocialTokenStore::check(db, *token, ctx.clock.nowMs()).userId;
       }
-      SocialStore::logEvent(db, user, app, event, ctx.clock.nowMs());
+      SocialStore::logEvent(db, user, ctx.config.socialAppId, "activate_app", ctx.clock.nowMs());
       return HttpResponse::ok({{"success", true}});
     });
   });

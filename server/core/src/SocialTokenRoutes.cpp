@@ -6,7 +6,7 @@
 #include "server/Tokens.h"
 #include "server/protocol/AuthBodies.h"
 #include "server/protocol/JsonBody.h"
-#include "server/protocol/SocialRules.h"
+#include "server/protocol/SocialBodies.h"
 
 namespace qs {
 namespace {
@@ -25,12 +25,7 @@ json tokenAnswer(const ServerContext& ctx, const std::string& token, const std::
 // The code from the consent page, with the verifier of the challenge that
 // asked for it and the same redirect address; each code works once.
 HttpResponse codeGrant(ServerContext& ctx, DbConnection& db, const json& body) {
-  if (optionalString(body, "client_id", 64).value_or("") != ctx.config.socialAppId)
-    throw ApiError(401, "invalid_client", "unknown client_id");
-  const std::string code = requireString(body, "code", 64);
-  const std::string verifier = requireString(body, "code_verifier", 128);
-  const std::string redirect = requireString(body, "redirect_uri", 256);
-  if (!SocialRules::pkceText(verifier)) throw ApiError(400, "invalid_request", "code_verifier is malformed");
+  const auto [code, verifier, redirect] = parseCodeGrant(body, ctx.config.socialAppId);
   const int64_t now = ctx.clock.nowMs();
   DbTransaction tx(db, true);
   const auto grant = SocialStore::redeemCode(db, code, now);

@@ -8,6 +8,7 @@
 #include "server/SocialWeb.h"
 #include "server/Tokens.h"
 #include "server/protocol/Multipart.h"
+#include "server/protocol/SocialBodies.h"
 #include "server/protocol/SocialRules.h"
 
 namespace qs {
@@ -17,11 +18,6 @@ constexpr size_t kMaxPictureBytes = 1024 * 1024;
 
 using Page = std::function<HttpResponse(DbConnection&, const HttpRequest&, const PageUser&, int64_t now)>;
 using Open = std::function<HttpResponse(DbConnection&, const HttpRequest&, int64_t now)>;
-
-std::string field(const FormFields& f, const char* name) {
-  auto it = f.find(name);
-  return it == f.end() ? "" : it->second;
-}
 
 void open(ServerContext& ctx, RequestRunner& runner, std::string method, std::string path, DbPool::Kind kind, Open work) {
   ctx.routes.add(std::move(method), std::move(path), [&ctx, &runner, kind, work](std::shared_ptr<HttpRequest> req, Reply reply) {
@@ -62,16 +58,12 @@ HttpResponse loggedIn(DbConnection& db, const std::string& user, int64_t now, co
 }
 
 HttpResponse signup(DbConnection& db, const HttpRequest& req, int64_t now) {
-  const FormFields f = SocialWeb::form(req);
-  const std::string name = field(f, "name"), username = field(f, "username"), password = field(f, "password");
-  auto refuse = [&](const char* why) { return SocialWeb::html(422, SocialPages::signup(why, username, name)); };
-  if (!SocialRules::displayName(name)) return refuse("Please enter your name (up to 40 characters).");
-  if (!SocialRules::username(username))
-    return refuse("A username is 3 to 32 lower-case letters, digits, dots, dashes or underscores.");
-  if (password.size() < 8 || password.size() > 256) return refuse("A password needs at least 8 characters.");
+  const SignupForm f = readSignupForm(SocialWeb::form(req));
+  auto refuse = [&](const char* why) { return SocialWeb::html(422, SocialPages::signup(why, f.username, f.name)); };
+  if (f.refusal) return refuse(f.refusal);
   DbTransaction tx(db, true);
-  if (SocialStore::userByName(db, username)) return refuse("That username is taken. Try another one.");
-  const std::string id = SocialStore::createUser(db, username, password, name, now);
+  if (SocialStore::userByName(db, f.username)) return refuse("That username is taken. Try another one.");
+  const std::string id = SocialStore::createUser(db, f.username, f.password, f.name, now);
   HttpResponse r = loggedIn(db, id, now, "/social/friends");
   tx.commit();
   return r;
@@ -79,8 +71,8 @@ HttpResponse signup(DbConnection& db, const HttpRequest& req, int64_t now) {
 
 HttpResponse login(DbConnection& db, const HttpRequest& req, int64_t now) {
   const FormFields f = SocialWeb::form(req);
-  const std::string username = field(f, "username");
-  const auto id = SocialStore::login(db, username, field(f, "password"));
+  const std::string username = formField(f, "username");
+  const auto id = SocialStore::login(db, username, formField(f, "password"));
   if (!id) return SocialWeb::html(401, SocialPages::login("Wrong username or password.", username));
   return loggedIn(db, *id, now, "/social/friends");
 }
@@ -129,7 +121,7 @@ void SocialWebRoutes::add(ServerContext& ctx, RequestRunner& runner) {
     return friendsPage(db, me, "", "");
   });
   action(ctx, runner, "/social/friends/request", [](DbConnection& db, const HttpRequest& req, const PageUser& me, int64_t now) {
-    const std::string username = field(SocialWeb::form(req), "username");
+    const std::string username = formField(SocialWeb::form(req), "username");
     const auto other = SocialStore::userByName(db, username);
     if (!other) return friendsPage(db, me, "", "Nobody is called @" + username + ".");
     if (other->id == me.id) return friendsPage(db, me, "", "That is you!");
@@ -137,7 +129,7 @@ void SocialWebRoutes::add(ServerContext& ctx, RequestRunner& runner) {
     return friendsPage(db, me, friends ? "You and " + other->name + " are friends now." : "Request sent to " + other->name + ".", "");
   });
   action(ctx, runner, "/social/friends/accept", [](DbConnection& db, const HttpRequest& req, const PageUser& me, int64_t) {
-    const std::string from = field(SocialWeb::form(req), "id");
+    const std::string from = formField(SocialWeb::form(req), "id");
     try {
       SocialStore::acceptFriend(db, me.id, from);
     } catch (const ApiError&) {

@@ -1,5 +1,7 @@
 #include "server/protocol/QueryString.h"
 
+#include "server/protocol/Utf8.h"
+
 namespace qs {
 namespace {
 
@@ -34,7 +36,7 @@ bool decode(std::string_view in, bool plusIsSpace, std::string& out) {
 RequestTarget parseTarget(std::string_view target) {
   RequestTarget out;
   const size_t q = target.find('?');
-  out.valid = decode(target.substr(0, q), false, out.path);
+  out.valid = decode(target.substr(0, q), false, out.path) && validUtf8(out.path);
   if (q == std::string_view::npos) return out;
   std::string_view rest = target.substr(q + 1);
   while (!rest.empty()) {
@@ -45,7 +47,8 @@ RequestTarget parseTarget(std::string_view target) {
     const size_t eq = pair.find('=');
     std::string name, value;
     if (!decode(pair.substr(0, eq), true, name) ||
-        !decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true, value)) {
+        !decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true, value) ||
+        !validUtf8(name) || !validUtf8(value)) {
       out.valid = false;
       continue;
     }

@@ -1,5 +1,7 @@
 #include "server/protocol/SocialRules.h"
 
+#include "server/protocol/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -86,7 +88,7 @@ bool SocialRules::username(std::string_view n) {
 }
 
 bool SocialRules::displayName(std::string_view n) {
-  if (n.empty() || n.size() > 40) return false;
+  if (n.empty() || n.size() > 40 || !validUtf8(n)) return false;
   if (std::any_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
     return false;
   return n.find_first_not_of(' ') != std::string_view::npos;

@@ -10,7 +10,8 @@ namespace qs {
 
 using FormFields = std::map<std::string, std::string, std::less<>>;
 
-// nullopt for a bad percent escape or a body over kMaxFormBytes.
+// nullopt for a bad percent escape, a name or value that is not UTF-8, or a
+// body over kMaxFormBytes.
 std::optional<FormFields> parseForm(std::string_view body);
 constexpr size_t kMaxFormBytes = 16 * 1024;
 

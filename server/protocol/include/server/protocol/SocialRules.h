@@ -36,7 +36,7 @@ class SocialRules {
 
   // 3..32 of a-z 0-9 . _ -
   static bool username(std::string_view name);
-  // 1..40 bytes of printable text, not only blanks.
+  // 1..40 bytes of printable UTF-8 text, not only blanks.
   static bool displayName(std::string_view name);
 };
 
