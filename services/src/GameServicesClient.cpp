@@ -1,5 +1,7 @@
 #include "services/GameServicesClient.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SettingsStore.h"
@@ -125,15 +127,16 @@ void GameServicesClient::SignIn(std::function<void(bool)> done) {
     session_ = token;
     Send("POST", "/gs/v1/signin", body, [this, backend, done](const qe::net::HttpResponse& r, const json& j) {
       signingIn_ = false;
-      if (!r.ok() || !j.is_object() || !j.contains("playerId")) {
+      const auto answer = r.ok() ? GameServicesAnswers::ReadSignIn(j) : std::nullopt;
+      if (!answer) {
         session_.clear();
         qe::LogWarning("game services: sign-in failed (" + std::to_string(r.status) + " " + r.error + ")");
         return done(false);
       }
       signedIn_ = true;
       backendSession_ = backend;
-      userId_ = j["playerId"].is_string() ? j["playerId"].get<std::string>() : j["playerId"].dump();
-      Log("signed in as " + userId_ + (j.value("moved", 0) > 0 ? ", the guest's records joined" : ""));
+      userId_ = answer->playerId;
+      Log("signed in as " + userId_ + (answer->moved > 0 ? ", the guest's records joined" : ""));
       done(true);
     });
   });
@@ -143,21 +146,18 @@ void GameServicesClient::LoadScores(const std::string& board, std::function<void
   if (!signedIn_ || !Reachable()) return done(false, {});
   Send("GET", "/gs/v1/leaderboards/" + board + "/me", nullptr, [done](const qe::net::HttpResponse& r, const json& j) {
     if (r.status == 404) return done(true, {});
-    if (!r.ok() || !j.is_object() || !j["score"].is_number_integer() || !j["rank"].is_number_integer())
-      return done(false, {});
-    done(true, {j["score"].get<long long>(), j["rank"].get<int>()});
+    const auto score = r.ok() ? GameServicesAnswers::ReadScore(j) : std::nullopt;
+    if (!score) return done(false, {});
+    done(true, *score);
   });
 }
 
 void GameServicesClient::LoadAchievements(std::function<void(bool, std::vector<Achievement>)> done) {
   if (!signedIn_ || !Reachable()) return done(false, {});
   Send("GET", "/gs/v1/achievements", nullptr, [done](const qe::net::HttpResponse& r, const json& j) {
-    std::vector<Achievement> all;
-    if (!r.ok() || !j.is_object() || !j["achievements"].is_array()) return done(false, all);
-    for (const json& a : j["achievements"])
-      if (a.is_object() && a["id"].is_string() && a["completed"].is_boolean())
-        all.push_back({a["id"].get<std::string>(), a["completed"].get<bool>()});
-    done(true, all);
+    auto all = r.ok() ? GameServicesAnswers::ReadAchievements(j) : std::nullopt;
+    if (!all) return done(false, {});
+    done(true, std::move(*all));
   });
 }
 
@@ -170,15 +170,16 @@ void GameServicesClient::ReportScore(long long value, const std::string& board, 
 void GameServicesClient::ReportProgress(const std::string& id, double percent, std::function<void(bool)> done) {
   if (!signedIn_ || !Reachable()) return done(false);
   Send("POST", "/gs/v1/achievements/" + id + "/progress", {{"percent", percent}},
-       [done](const qe::net::HttpResponse& r, const json& j) { done(r.ok() && j.value("completed", false)); });
+       [done](const qe::net::HttpResponse& r, const json& j) { done(r.ok() && GameServicesAnswers::ReadCompleted(j)); });
 }
 
 void GameServicesClient::LoadBoard(const std::string& board, const std::string& view, int limit,
                                    std::function<void(bool, json)> done) {
   if (!signedIn_ || !Reachable()) return done(false, nullptr);
   Send("GET", "/gs/v1/leaderboards/" + board + "?view=" + view + "&limit=" + std::to_string(limit), nullptr,
-       [done](const qe::net::HttpResponse& r, const json& j) {
-         if (!r.ok() || !j.is_object() || !j["entries"].is_array()) return done(false, nullptr);
-         done(true, j);
+       [done, limit](const qe::net::HttpResponse& r, const json& j) {
+         auto page = r.ok() ? GameServicesAnswers::ReadBoardPage(j, size_t(std::max(limit, 0))) : std::nullopt;
+         if (!page) return done(false, nullptr);
+         done(true, std::move(*page));
        });
 }

@@ -8,6 +8,7 @@
 #include "engine/Platform.h"
 #include "engine/net/LoopbackListener.h"
 #include "engine/net/Url.h"
+#include "services/SocialAnswers.h"
 
 using nlohmann::json;
 using qe::net::Url;
@@ -145,16 +146,11 @@ void SocialClient::Exchange(const std::string& code) {
                .dump();
   qe::net::Http::Send(std::move(r), poster_, [this](qe::net::HttpResponse res) {
     if (!pending_) return;
-    const json j = json::parse(res.body, nullptr, false);
-    if (!res.ok() || !j.is_object() || !j.contains("access_token") || !j["access_token"].is_string())
+    std::optional<SocialToken> read = res.ok() ? SocialAnswers::ReadToken(json::parse(res.body, nullptr, false)) : std::nullopt;
+    if (!read)
       return Finish({false, res.error.empty() ? "the network refused the login (" + std::to_string(res.status) + ")"
                                               : res.error});
-    SocialToken t;
-    t.accessToken = j["access_token"];
-    t.userId = j.value("user_id", std::string());
-    if (j.contains("granted_scopes") && j["granted_scopes"].is_array())
-      for (const auto& s : j["granted_scopes"])
-        if (s.is_string()) t.permissions.push_back(s);
+    SocialToken t = std::move(*read);
     // A token replaced by a new login (more permissions) is revoked, so no
     // live token is left behind.
     if (!token_.accessToken.empty() && token_.accessToken != t.accessToken) Revoke(token_.accessToken);
@@ -191,8 +187,7 @@ void SocialClient::Send(qe::net::HttpRequest r, GraphDone done) {
   if (IsLoggedIn()) r.headers.emplace_back("Authorization", "Bearer " + token_.accessToken);
   qe::net::Http::Send(std::move(r), poster_, [this, sentWith, done = std::move(done)](qe::net::HttpResponse res) {
     const json j = json::parse(res.body, nullptr, false);
-    const bool refused = res.status == 401 && j.is_object() && j.contains("error") && j["error"].is_object() &&
-                         j["error"].value("code", "") == "invalid_social_token";
+    const bool refused = SocialAnswers::TokenRefused(res.status, j);
     if (refused && !sentWith.empty() && sentWith == token_.accessToken) {
       qe::LogWarning("social: the network no longer accepts the stored login; it is forgotten");
       token_ = SocialToken{};
@@ -202,11 +197,7 @@ void SocialClient::Send(qe::net::HttpRequest r, GraphDone done) {
     }
     if (!done) return;
     if (res.ok() && !j.is_discarded()) return done("", j);
-    std::string why = res.error;
-    if (why.empty() && j.is_object() && j.contains("error") && j["error"].is_object())
-      why = j["error"].value("message", std::string("error ") + std::to_string(res.status));
-    if (why.empty()) why = "error " + std::to_string(res.status);
-    done(why, json());
+    done(SocialAnswers::Describe(res.status, res.error, j), json());
   });
 }
 

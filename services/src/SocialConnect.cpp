@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "services/BackendManager.h"
 #include "services/InviteFriends.h"
+#include "services/SocialAnswers.h"
 #include "services/SocialManager.h"
 
 using nlohmann::json;
@@ -103,11 +104,9 @@ void SocialConnect::OnLoginComplete() {
   client.Graph("/me/invitable_friends?fields=id,first_name,picture.width(128).height(128)&limit=100", "GET",
                json::object(), [log](const std::string& e, const json& r) {
                  log("invitable friends")(e, r);
-                 if (!e.empty() || !r.is_object() || !r.contains("data") || !r["data"].is_array()) return;
-                 GameStateManager::InvitableFriends.clear();
-                 for (const json& f : r["data"])
-                   if (f.is_object() && f.contains("id") && f["id"].is_string())
-                     GameStateManager::InvitableFriends.push_back(f);
+                 auto friends = e.empty() ? SocialAnswers::ReadFriends(r, 100) : std::nullopt;
+                 if (!friends) return;
+                 GameStateManager::InvitableFriends = std::move(*friends);
                  if (InviteFriends::instance) InviteFriends::instance->Clear();
                });
 }

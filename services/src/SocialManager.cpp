@@ -19,6 +19,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/BackendManager.h"
 #include "services/InviteFriends.h"
+#include "services/SocialAnswers.h"
 
 using nlohmann::json;
 
@@ -140,13 +141,14 @@ void SocialManager::AuthCallback(const SocialClient::LoginResult& result) {
 }
 
 void SocialManager::GetSocialInfo(const std::string& error, const json& result) {
-  if (!error.empty() || !result.is_object() || !result.contains("id") || !result["id"].is_string()) {
-    qe::LogWarning("social: the profile did not come: " + (error.empty() ? result.dump() : error));
+  const auto profile = error.empty() ? SocialAnswers::ReadProfile(result) : std::nullopt;
+  if (!profile) {
+    qe::LogWarning("social: the profile did not come: " + (error.empty() ? result.dump().substr(0, 300) : error));
     return Restore();
   }
   if (qe::SettingsStore* store = Global::Store()) {
-    store->SetString("Userid", "FB$" + result["id"].get<std::string>());
-    store->SetString("UserName", result.value("name", std::string()));
+    store->SetString("Userid", "FB$" + profile->id);
+    store->SetString("UserName", profile->name);
     store->Save();
   }
   SocialConnect::Get().InitAgain();

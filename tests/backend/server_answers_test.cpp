@@ -1,10 +1,13 @@
-// What a hostile or broken server may send the game: the room messages and
-// backend answers that once threw (a member of the wrong kind), overflowed or
-// went into a header unchecked are read as absent or refused.
+// What a hostile or broken server may send the game: the room messages,
+// backend, game-services and social answers that once threw (a member of the
+// wrong kind), read past a missing member, overflowed or went into a header
+// unchecked are read as absent or refused.
 #include <gtest/gtest.h>
 
 #include "services/BackendAnswers.h"
+#include "services/GameServicesAnswers.h"
 #include "services/RoomServerMessage.h"
+#include "services/SocialAnswers.h"
 
 namespace {
 
@@ -65,6 +68,81 @@ TEST(ServerAnswers, BackendValuesAreCheckedBeforeUse) {
   EXPECT_TRUE(ReadUserData(Parse(R"({"data":[1]})")).empty());
   EXPECT_EQ(Describe(409, "", Parse(R"({"error":{"code":7,"message":"no"}})")), "HTTP 409: no");
   EXPECT_TRUE(Parse("not json").is_null());
+}
+
+nlohmann::json J(const char* text) { return nlohmann::json::parse(text); }
+
+TEST(ServerAnswers, GameServicesMembersOfTheWrongKindOrRangeAreNotBelieved) {
+  using namespace GameServicesAnswers;
+  // "moved" of another kind once threw out of the sign-in's answer.
+  ASSERT_TRUE(ReadSignIn(J(R"({"playerId":"42","moved":"all"})")));
+  EXPECT_EQ(ReadSignIn(J(R"({"playerId":"42","moved":"all"})"))->moved, 0);
+  EXPECT_EQ(ReadSignIn(J(R"({"playerId":42})"))->playerId, "42");
+  EXPECT_FALSE(ReadSignIn(J(R"({"playerId":""})")));
+  EXPECT_FALSE(ReadSignIn(J(R"([{"playerId":"42"}])")));
+  // A record without its rank was read past its end; ranks and scores must fit the game's counters.
+  struct {
+    const char* body;
+    bool read;
+  } scores[] = {
+      {R"({"score":20,"rank":3})", true},       {R"({"score":20})", false},
+      {R"({"rank":3})", false},                 {R"({"score":20,"rank":3000000000})", false},
+      {R"({"score":-1,"rank":3})", false},      {R"({"score":18446744073709551615,"rank":3})", false},
+      {R"({"score":20.5,"rank":3})", false},    {R"([20,3])", false},
+  };
+  for (const auto& c : scores) EXPECT_EQ(ReadScore(J(c.body)).has_value(), c.read) << c.body;
+  // A progress answer's "completed" of another kind once threw.
+  EXPECT_FALSE(ReadCompleted(J(R"({"completed":1})")));
+  EXPECT_TRUE(ReadCompleted(J(R"({"completed":true})")));
+  auto all = ReadAchievements(J(R"({"achievements":[{"id":"a","completed":true},7,{"id":3,"completed":true},{"id":"b"}]})"));
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->size(), 1u);
+  EXPECT_EQ((*all)[0].id, "a");
+}
+
+TEST(ServerAnswers, ABoardPageKeepsOnlyRowsTheScreenCanShow) {
+  using namespace GameServicesAnswers;
+  // Rows that are not objects or have a rank of another kind made the screen throw.
+  const auto page = ReadBoardPage(J(R"({"entries":[1,{"rank":"1","score":5},{"rank":2,"score":9,"name":7,"avatar":5000,
+      "me":"yes","socialId":"../x"},{"rank":3,"score":8,"socialId":"1002"}],"me":{"score":9},"total":"many"})"), 10);
+  ASSERT_TRUE(page);
+  const nlohmann::json& rows = (*page)["entries"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], J(R"({"rank":2,"score":9,"name":"","avatar":-1,"me":false,"playerId":""})"));
+  EXPECT_EQ(rows[1]["socialId"], "1002");
+  EXPECT_TRUE((*page)["me"].is_null());
+  EXPECT_EQ((*page)["total"], 0);
+  // No more rows than were asked for.
+  EXPECT_EQ((*ReadBoardPage(J(R"({"entries":[{"rank":1,"score":1},{"rank":2,"score":1}]})"), 1))["entries"].size(), 1u);
+  EXPECT_FALSE(ReadBoardPage(J(R"({"entries":{}})"), 10));
+}
+
+TEST(ServerAnswers, SocialAnswersAreCheckedBeforeUse) {
+  using namespace SocialAnswers;
+  // The token becomes a header; a user id of another kind once threw.
+  EXPECT_FALSE(ReadToken(J(R"({"access_token":"abc\r\nX-Evil: 1"})")));
+  EXPECT_FALSE(ReadToken(J(R"({"access_token":""})")));
+  const auto token = ReadToken(J(R"({"access_token":"abc-_","user_id":7,"granted_scopes":["public_profile",3]})"));
+  ASSERT_TRUE(token);
+  EXPECT_EQ(token->userId, "");
+  EXPECT_EQ(token->permissions, std::vector<std::string>{"public_profile"});
+  // An error code or message of another kind once threw out of every call's answer.
+  EXPECT_FALSE(TokenRefused(401, J(R"({"error":{"code":7}})")));
+  EXPECT_TRUE(TokenRefused(401, J(R"({"error":{"code":"invalid_social_token"}})")));
+  EXPECT_EQ(Describe(500, "", J(R"({"error":{"message":["x"]}})")), "error 500");
+  EXPECT_EQ(Describe(403, "", J(R"({"error":{"message":"no"}})")), "no");
+  // A profile name of another kind once threw.
+  ASSERT_TRUE(ReadProfile(J(R"({"id":"1001","name":{"first":"Ann"}})")));
+  EXPECT_EQ(ReadProfile(J(R"({"id":"1001","name":{"first":"Ann"}})"))->name, "");
+  EXPECT_FALSE(ReadProfile(J(R"({"id":1001})")));
+  // Friends: a first name of another kind made the invite window throw; pictures are web addresses only.
+  const auto friends = ReadFriends(J(R"({"data":[{"id":"1","first_name":5,"picture":{"data":{"url":"file:///etc/passwd"}}},
+      {"id":2},{"id":"3","picture":{"data":{"url":"http://127.0.0.1:1/p.png"}}}]})"), 100);
+  ASSERT_TRUE(friends);
+  ASSERT_EQ(friends->size(), 2u);
+  EXPECT_EQ((*friends)[0], J(R"({"id":"1","first_name":""})"));
+  EXPECT_EQ((*friends)[1]["picture"]["data"]["url"], "http://127.0.0.1:1/p.png");
+  EXPECT_EQ(ReadFriends(J(R"({"data":[{"id":"1"},{"id":"2"}]})"), 1)->size(), 1u);
 }
 
 }  // namespace

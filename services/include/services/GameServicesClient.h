@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "engine/net/Http.h"
+#include "services/GameServicesAnswers.h"
 
 class GameServicesClient {
  public:
-  struct Score {
-    long long value = 0;
-    int rank = 0;  // 0: no record on the board yet
-  };
-  struct Achievement {
-    std::string id;
-    bool completed = false;
-  };
+  using Score = GameServicesAnswers::Score;
+  using Achievement = GameServicesAnswers::Achievement;
 
   static GameServicesClient& Get();
 
@@ -50,7 +45,8 @@ class GameServicesClient {
   void ReportScore(long long value, const std::string& board, std::function<void(bool ok)> done);
   void ReportProgress(const std::string& id, double percent, std::function<void(bool ok)> done);
   // A page of the board for the leaderboard screen: view "top", "around" or
-  // "friends" → {entries:[{rank, playerId, name, avatar, socialId?, score, me}], me, total}.
+  // "friends" → {entries:[{rank, playerId, name, avatar, socialId?, score, me}], me, total},
+  // every member of its kind (GameServicesAnswers::ReadBoardPage), at most `limit` rows.
   void LoadBoard(const std::string& board, const std::string& view, int limit,
                  std::function<void(bool ok, nlohmann::json)> done);
 
