@@ -32,6 +32,17 @@ std::string Short(const std::string& s) { return s.size() <= 200 ? s : s.substr(
 
 }  // namespace
 
+bool HeaderToken(std::string_view text) {
+  return !text.empty() && text.size() <= 256 && std::all_of(text.begin(), text.end(), TokenChar);
+}
+
+std::optional<std::string> ReadPlayerId(const json& id) {
+  if (id.is_string() && !id.get_ref<const std::string&>().empty() && id.get_ref<const std::string&>().size() <= 64)
+    return id.get<std::string>();
+  if (id.is_number_integer()) return id.dump();
+  return std::nullopt;
+}
+
 json Parse(std::string_view body) {
   json j = json::parse(body, nullptr, false);
   return j.is_discarded() ? json() : j;
@@ -41,18 +52,9 @@ std::optional<SignIn> ReadSignIn(const json& j) {
   if (!j.is_object()) return std::nullopt;
   auto session = j.find("session"), player = j.find("playerId");
   if (session == j.end() || !session->is_string() || player == j.end()) return std::nullopt;
-  SignIn s;
-  s.session = session->get<std::string>();
-  if (s.session.empty() || s.session.size() > 256 || !std::all_of(s.session.begin(), s.session.end(), TokenChar))
-    return std::nullopt;
-  if (player->is_string() && !player->get_ref<const std::string&>().empty() &&
-      player->get_ref<const std::string&>().size() <= 64)
-    s.playerId = player->get<std::string>();
-  else if (player->is_number_integer())
-    s.playerId = player->dump();
-  else
-    return std::nullopt;
-  return s;
+  auto id = ReadPlayerId(*player);
+  if (!HeaderToken(session->get_ref<const std::string&>()) || !id) return std::nullopt;
+  return SignIn{session->get<std::string>(), std::move(*id)};
 }
 
 std::optional<Balance> ReadBalance(const json& j) { return Checked(Int(j, "balance"), Int(j, "walletVersion")); }

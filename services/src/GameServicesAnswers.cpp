@@ -1,5 +1,7 @@
 #include "services/GameServicesAnswers.h"
 
+#include "services/BackendAnswers.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -56,16 +58,9 @@ std::optional<SignIn> ReadSignIn(const json& j) {
   if (!j.is_object()) return std::nullopt;
   auto player = j.find("playerId");
   if (player == j.end()) return std::nullopt;
-  SignIn s;
-  if (player->is_string() && !player->get_ref<const std::string&>().empty() &&
-      player->get_ref<const std::string&>().size() <= 64)
-    s.playerId = player->get<std::string>();
-  else if (player->is_number_integer())
-    s.playerId = player->dump();
-  else
-    return std::nullopt;
-  s.moved = Int(j, "moved", 0, kMaxScore).value_or(0);
-  return s;
+  auto id = BackendAnswers::ReadPlayerId(*player);
+  if (!id) return std::nullopt;
+  return SignIn{std::move(*id), Int(j, "moved", 0, kMaxScore).value_or(0)};
 }
 
 std::optional<Score> ReadScore(const json& j) {

@@ -1,5 +1,7 @@
 #include "services/SocialAnswers.h"
 
+#include "services/BackendAnswers.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -21,11 +23,6 @@ std::optional<std::string> String(const json& j, const char* key, size_t most) {
   return m->get<std::string>();
 }
 
-bool TokenChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("-_.~+/=").find(c) != std::string_view::npos;
-}
-
 // picture.data.url when it is a web address the game may download.
 std::optional<std::string> PictureUrl(const json& f) {
   const json* picture = Member(f, "picture");
@@ -39,7 +36,7 @@ std::optional<std::string> PictureUrl(const json& f) {
 
 std::optional<SocialToken> ReadToken(const json& j) {
   auto token = String(j, "access_token", 256);
-  if (!token || token->empty() || !std::all_of(token->begin(), token->end(), TokenChar)) return std::nullopt;
+  if (!token || !BackendAnswers::HeaderToken(*token)) return std::nullopt;
   SocialToken t;
   t.accessToken = std::move(*token);
   t.userId = String(j, "user_id", 64).value_or("");

@@ -25,6 +25,13 @@ struct Balance {
   long long walletVersion = 0;
 };
 
+// Whether text may go into an Authorization header: 1..256 characters of
+// A-Z a-z 0-9 - _ . ~ + / = (no blank or line break to smuggle in another header).
+bool HeaderToken(std::string_view text);
+// A player id as the servers send it: a string of 1..64 bytes, or a whole
+// number (written out); nullopt for anything else.
+std::optional<std::string> ReadPlayerId(const nlohmann::json& id);
+
 // An answer body as JSON; null for a body that is not JSON.
 nlohmann::json Parse(std::string_view body);
 // {session, playerId}: the session 1..256 characters of A-Z a-z 0-9 - _ . ~ + / =,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ReaderInput.h"
 #include "server/protocol/ApiError.h"
 #include "server/protocol/AuthBodies.h"
 #include "server/protocol/JsonBody.h"
@@ -73,14 +74,4 @@ void Read(uint8_t which, std::string_view body) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
-  try {
-    Read(data[0], body);
-  } catch (const qs::ApiError& e) {
-    if (e.status() < 400 || e.status() > 499) std::abort();
-    e.body().dump();
-  }
-  return 0;
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return RunReader(data, size, Read); }
