@@ -41,6 +41,8 @@ class BenchGame {
   qe::Scene& scene() { return *scene_; }
   qe::HeadlessRunner& runner() { return *runner_; }
   qe::Node* Find(const std::string& target);
+  // The window (null when headless or it failed to open).
+  qe::SdlWindow* window() { return window_.get(); }
 
   // Frames drawn in the window land here; StartPhase() empties them.
   FrameStats frames;

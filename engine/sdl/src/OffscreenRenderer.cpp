@@ -78,6 +78,10 @@ void OffscreenRenderer::SetTextCacheBudget(size_t bytes) {
   if (impl_->device) impl_->device->textCache().SetBudget(bytes);
 }
 
+RenderMemory OffscreenRenderer::memory() const {
+  return impl_->device ? impl_->device->memory() : RenderMemory{};
+}
+
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file) {
   if (!impl_->surface) return false;
   std::string error;

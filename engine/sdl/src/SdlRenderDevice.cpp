@@ -167,6 +167,27 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
 }
 
+RenderMemory SdlRenderDevice::memory() const {
+  RenderMemory m;
+  for (const Tex& t : textures_)
+    if (t.texture) {
+      m.pictureBytes += size_t(t.w) * size_t(t.h) * 4;
+      ++m.pictures;
+    }
+  m.textBytes = textCache_.bytes();
+  m.texts = int(textCache_.size());
+  m.tintBytes = tinted_.bytes();
+  m.tints = int(tinted_.size());
+  auto add = [&m](const SDL_Surface* s) {
+    if (!s) return;
+    m.surfaceBytes += size_t(s->pitch) * size_t(s->h);
+    ++m.surfaces;
+  };
+  for (auto& [chars, s] : emojiPictures_) add(s);
+  for (auto& [file, s] : tintSources_) add(s);
+  return m;
+}
+
 void SdlRenderDevice::Prefetch(const std::vector<std::string>& paths) {
   if (!prefetchOn_) return;
   for (const std::string& path : paths)
@@ -418,22 +439,39 @@ const TextureCache::Entry* SdlRenderDevice::TextTexture(const TextStyle& style,
   return textCache_.Insert(key, *t, frame_);
 }
 
+namespace {
+// The sizes a changing run is rasterised at, each about sqrt(2) times the one
+// before: the smallest of them at or above px.
+int RasterStep(int px) {
+  double step = 8;
+  while (step < px) step *= 1.41421356;
+  return int(std::ceil(step));
+}
+}  // namespace
+
 // The pixel size to rasterise a run at: its on-screen size when that holds
-// still, but while its scale changes from frame to frame (a word that grows in)
-// the run at its own size, drawn scaled, so that it is rasterised once and not
-// at every size it passes through.
+// still, but while its scale changes from frame to frame (a word that grows or
+// shrinks in) a raster at most one step (sqrt 2) larger, drawn scaled down, so
+// that it is rasterised a few times and not at every size it passes through.
+// Whether it changes is judged by its first draw in each frame, so that its
+// shadow (drawn first, at the same size) and a second copy at another size in
+// the same frame get the same answer.
 int SdlRenderDevice::TextPixelSize(const TextStyle& style, const std::string& utf8, int px) {
-  int base = PixelSize(style.size);
-  if (px == base) return px;
-  std::string key = style.font + '\x1f' + std::to_string(style.size) + '\x1f' + utf8;
+  if (px == PixelSize(style.size)) return px;
+  auto keyAt = [&](int size) { return style.font + '\x1f' + std::to_string(size) + '\x1f' + utf8; };
+  std::string key = keyAt(style.size);
   if (lastTextPx_.size() >= kMemoLimit) lastTextPx_.clear();
-  auto [it, first] = lastTextPx_.try_emplace(key, TextScale{px, frame_});
-  TextScale last = it->second;
-  it->second = {px, frame_};
-  // Two copies at different sizes in one frame are two still texts, not a change.
-  if (first || last.px == px || last.frame == frame_) return px;
-  std::string exact = style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8;
-  return textCache_.Find(exact, frame_) ? px : base;
+  auto [it, first] = lastTextPx_.try_emplace(key, TextScale{px, 0, frame_, 0});
+  TextScale& scale = it->second;
+  if (!first && scale.frame != frame_) scale = {px, scale.px, frame_, scale.raster};
+  if (scale.before == 0 || scale.before == scale.px) {
+    if (px == scale.px) scale.raster = px;
+    return px;
+  }
+  if (textCache_.Find(keyAt(px), frame_)) return px;
+  const bool near = scale.raster >= px && scale.raster * 1000 <= px * 1415;
+  if (!near || !textCache_.Find(keyAt(scale.raster), frame_)) scale.raster = RasterStep(px);
+  return scale.raster;
 }
 
 // Whether a tint was asked for already in an earlier frame: one that changes
@@ -563,10 +601,11 @@ void SdlRenderDevice::DrawText(const TextStyle& style, const std::string& utf8, 
   Vec2 sc = dst.toCanvas.ScaleFactors();
   int onScreen = PixelSize(int(std::lround(style.size * std::max(0.05f, sc.y))));
   int px = TextPixelSize(style, utf8, onScreen);
-  // A steady colour is baked into the run's texture on the software renderer.
+  // A steady colour is baked into the run's texture on the software renderer
+  // (not while the run's size changes: that raster is a passing one).
   SDL_Color c = ToSdl(color);
   SDL_Color bake{255, 255, 255, 255};
-  if (software_ && !White(c) &&
+  if (software_ && !White(c) && px == onScreen &&
       SteadyTint(style.font + '\x1f' + std::to_string(px) + '\x1f' + utf8 + TintKey(c))) {
     bake = c;
     color = {1, 1, 1, color.a};

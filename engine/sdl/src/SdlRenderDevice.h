@@ -16,6 +16,7 @@
 
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/sdl/RenderMemory.h"
 #include "engine/ui/RenderDevice.h"
 #include "TextureCache.h"
 
@@ -40,6 +41,7 @@ class SdlRenderDevice : public RenderDevice {
   int drawCalls() const { return drawCalls_; }
   // Rendered text runs kept as textures, within a byte budget.
   TextureCache& textCache() { return textCache_; }
+  RenderMemory memory() const;
   static constexpr size_t kTextCacheBytes = 24u << 20;
   static constexpr size_t kTintCacheBytes = 16u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
@@ -112,8 +114,10 @@ class SdlRenderDevice : public RenderDevice {
   std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width
   struct TextScale {
-    int px;
+    int px;          // the size of its first draw in `frame`
+    int before;      // the size in the frame it was drawn in before that (0: none)
     uint64_t frame;
+    int raster;      // the size it was last rasterised at while it changed
   };
   std::unordered_map<std::string, TextScale> lastTextPx_;  // font, size, text -> last drawn
   uint64_t frame_ = 0;

@@ -282,10 +282,11 @@ struct SdlWindow::Impl {
     }
   }
 
-  int DrawFrame() {
+  int DrawFrame(const std::filesystem::path* png = nullptr, bool* saved = nullptr) {
     device->BeginFrame(options.clear);
     UIRenderer::Draw(scene.root(), *device);
     int draws = device->drawCalls();
+    if (png) *saved = Capture(*png);
     SDL_RenderPresent(renderer);
     if (firstPresent < 0) {
       firstPresent = SecondsSinceProcessStart();
@@ -313,7 +314,13 @@ const std::string& SdlWindow::error() const { return impl_->error; }
 Canvas& SdlWindow::canvas() { return impl_->canvas; }
 void SdlWindow::RequestQuit() { impl_->quit = true; }
 int SdlWindow::DrawFrame() { return ok() ? impl_->DrawFrame() : 0; }
+bool SdlWindow::DrawFrameToPng(const std::filesystem::path& png) {
+  bool saved = false;
+  if (ok()) impl_->DrawFrame(&png, &saved);
+  return saved;
+}
 double SdlWindow::firstPresentSeconds() const { return impl_->firstPresent; }
+RenderMemory SdlWindow::memory() const { return ok() ? impl_->device->memory() : RenderMemory{}; }
 void SdlWindow::ToggleFullscreen() {
   if (impl_->window) impl_->ToggleFullscreen();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Math.h"
+#include "engine/sdl/RenderMemory.h"
 
 namespace qe {
 
@@ -29,6 +30,8 @@ class OffscreenRenderer {
   // Bytes of rendered text kept as textures, and the budget they keep within.
   size_t textCacheBytes() const;
   void SetTextCacheBudget(size_t bytes);
+  // What the device holds (pictures, text runs, tinted copies, surfaces).
+  RenderMemory memory() const;
 
  private:
   struct Impl;

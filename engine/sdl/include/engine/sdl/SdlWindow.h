@@ -2,11 +2,13 @@
 // The windowed desktop backend: a resizable portrait window, the accelerated
 // renderer (software as fallback), mouse/touch as the pointer, Escape and the
 // Android back key as the back key, text input, clipboard and links.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/sdl/RenderMemory.h"
 
 namespace qe {
 
@@ -51,10 +53,15 @@ class SdlWindow {
   // Draws the scene as it stands and presents it, without stepping it (for a
   // caller that runs its own frame loop); returns the draw calls it issued.
   int DrawFrame();
+  // Draws the scene as DrawFrame does and writes what it drew to a PNG before
+  // presenting it (for comparing screens in benchmarks).
+  bool DrawFrameToPng(const std::filesystem::path& png);
   // F11 and Alt+Enter: fullscreen on the window's display, or back.
   void ToggleFullscreen();
   // The windowed place and size (kept while fullscreen) and the fullscreen state.
   WindowGeometry Geometry() const;
+  // What the window's render device holds.
+  RenderMemory memory() const;
   // Seconds from process start to the first presented frame.
   double firstPresentSeconds() const;
 
