@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     // A level played to its result, and the next one.
     failed += !run("click stage:3") || !run("wait 3.5");  // the list shows the last one played
     failed += !game.SolveByTaps(0.6);
-    for (int i = 0; i < 10; ++i) failed += !run("wait 0.1");  // the result comes in
-    failed += !run("wait 5");
+    for (int i = 0; i < 40; ++i) failed += !run("wait 0.1");  // the result comes in
+    failed += !run("wait 2");
     report("result");
     failed += !run("click nextButton") || !run("wait 4");
     report("next level");
