@@ -1,0 +1,174 @@
+// What a rank question and a rate check cost with and without Redis, in the
+// server's own code and without HTTP: the rank of a score by SQL count on the
+// (board, score) index against the Redis sorted set, for boards of several
+// sizes (scores 0..1400, as the solo board has, so many players share one),
+// a listing page's 25 ranks at once, filling the set from the records, and
+// the per-account rate check in this process against the shared bucket in
+// Redis. Redis (a Unix socket) and PostgreSQL are throwaway processes; fsync
+// is off (nothing here writes while timing).
+//
+//   online_rank_cost [--engine sqlite|postgresql] [--sizes 1000,100000,1000000] [--queries 2000]
+#include "cluster/RedisRankIndex.h"
+#include "cluster/RedisRateLimiter.h"
+#include "online/PostgresProcess.h"
+#include "online/RedisProcess.h"
+#include "online/TempDir.h"
+#include "server/DbPool.h"
+#include "server/DbTransaction.h"
+#include "server/Migrations.h"
+#include "server/RateLimiter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kBoard = "leaderboard_solo_levels";
+
+struct Options {
+  std::string engine = "sqlite";
+  std::vector<int> sizes = {1000, 100000, 1000000};
+  int queries = 2000;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--engine") {
+      o.engine = v;
+    } else if (a == "--queries") {
+      o.queries = std::stoi(v);
+    } else if (a == "--sizes") {
+      o.sizes.clear();
+      std::stringstream list(v);
+      for (std::string item; std::getline(list, item, ',');) o.sizes.push_back(std::stoi(item));
+    } else {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  return o;
+}
+
+// Microseconds per call: p50, p99, mean.
+struct Figures {
+  double p50 = 0, p99 = 0, mean = 0;
+};
+
+Figures time(int calls, const std::function<void()>& call) {
+  std::vector<double> us;
+  us.reserve(calls);
+  for (int i = 0; i < calls; ++i) {
+    const auto start = Clock::now();
+    call();
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  std::sort(us.begin(), us.end());
+  double sum = 0;
+  for (double u : us) sum += u;
+  return {us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)], sum / double(us.size())};
+}
+
+void print(const std::string& what, const Figures& f) {
+  std::printf("  %-44s p50 %9.1f us  p99 %9.1f us  mean %9.1f us\n", what.c_str(), f.p50, f.p99, f.mean);
+}
+
+void seedBoard(qs::DbConnection& db, int records, std::mt19937& random) {
+  db.query("delete from leaderboard_record");
+  std::uniform_int_distribution<int> score(0, 1400);
+  qs::DbTransaction tx(db, true);
+  for (int first = 1; first <= records; first += 500) {
+    std::string sql = "insert into leaderboard_record (board_id, account_id, score, updated_at) values ";
+    for (int id = first; id < first + 500 && id <= records; ++id)
+      sql += (id == first ? "('" : ", ('") + std::string(kBoard) + "', " + std::to_string(id) + ", " +
+             std::to_string(score(random)) + ", " + std::to_string(id) + ")";
+    db.query(sql);
+  }
+  tx.commit();
+  if (db.dialect() == qs::DbDialect::Postgres) db.query("analyze leaderboard_record");
+}
+
+void ranks(qs::DbConnection& db, const std::shared_ptr<cluster::RedisPool>& redis, int records, int queries,
+           std::mt19937& random) {
+  std::printf("board of %d records\n", records);
+  seedBoard(db, records, random);
+  qs::SqlRankIndex sql;
+  cluster::RedisRankIndex index(redis, nullptr);
+  redis->run({"DEL", std::string("qs:lb:") + kBoard});
+  const auto fillStart = Clock::now();
+  if (!index.fill(db, kBoard)) throw std::runtime_error("the fill did not run");
+  std::printf("  fill from the records: %.1f ms\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - fillStart).count());
+
+  std::uniform_int_distribution<int> score(0, 1400);
+  int mismatches = 0;
+  for (int i = 0; i < 200; ++i) {
+    const int s = score(random);
+    mismatches += sql.rankOf(db, kBoard, s) != index.rankOf(db, kBoard, s);
+  }
+  if (mismatches) std::printf("  MISMATCHES between SQL and Redis ranks: %d of 200\n", mismatches);
+  const int sqlQueries = records >= 1000000 ? std::max(50, queries / 20) : queries;
+  print("rank of a score, SQL", time(sqlQueries, [&] { sql.rankOf(db, kBoard, score(random)); }));
+  print("rank of a score, Redis", time(queries, [&] { index.rankOf(db, kBoard, score(random)); }));
+  std::vector<int64_t> page(25);
+  auto fillPage = [&] {
+    for (auto& s : page) s = score(random);
+  };
+  print("25 ranks (a listing page), SQL", time(std::max(20, sqlQueries / 10), [&] {
+          fillPage();
+          sql.ranksOf(db, kBoard, page);
+        }));
+  print("25 ranks (a listing page), Redis", time(queries, [&] {
+          fillPage();
+          index.ranksOf(db, kBoard, page);
+        }));
+  print("records on the board, SQL", time(std::max(20, sqlQueries / 10), [&] { sql.size(db, kBoard); }));
+  print("records on the board, Redis", time(queries, [&] { index.size(db, kBoard); }));
+}
+
+void rates(const std::shared_ptr<cluster::RedisPool>& redis, int queries, std::mt19937& random) {
+  std::printf("per-account rate check (10000 accounts, never refused)\n");
+  std::uniform_int_distribution<int64_t> account(1, 10000);
+  qs::RateLimiter here(1e9, 1e9);
+  print("in this process", time(queries * 10, [&] { here.allow(account(random)); }));
+  qs::RateLimiter shared(1e9, 1e9);
+  shared.share(std::make_unique<cluster::RedisRateLimiter>(redis, 1e9, 1e9));
+  print("shared through Redis", time(queries * 5, [&] { shared.allow(account(random)); }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options o = parse(argc, argv);
+    qtest::TempDir dir("quibbly-rank-cost");
+    std::unique_ptr<qtest::PostgresProcess> pg;
+    std::string url = "sqlite:" + dir.file("q.db");
+    if (o.engine == "postgresql") {
+      pg = std::make_unique<qtest::PostgresProcess>();
+      url = pg->createDatabase("quibbly");
+    }
+    qtest::RedisProcess redisServer;
+    auto redis = std::make_shared<cluster::RedisPool>(redisServer.url(), std::chrono::milliseconds(250),
+                                                      std::chrono::seconds(1));
+    auto db = qs::DbPool::open(url);
+    qs::Migrations::apply(*db);
+    std::mt19937 random(16);
+    std::printf("engine %s, %d queries per figure\n", o.engine.c_str(), o.queries);
+    for (int records : o.sizes) ranks(*db, redis, records, o.queries, random);
+    rates(redis, o.queries, random);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "online_rank_cost: " << e.what() << "\n";
+    return 1;
+  }
+}
