@@ -14,6 +14,7 @@ bool WordNamed(std::string_view word, std::string_view listed) {
 }
 
 bool Family::AppliesTo(std::string_view word) const {
+  if (lookalike) return true;
   const auto named = [&](const std::vector<std::string>& words) {
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return WordNamed(word, w); });
   };
@@ -54,12 +55,20 @@ FamilyTable FamilyTable::Parse(std::string_view text, const std::string& file, c
     }
     for (std::size_t i = 1; i < parts.size(); ++i) {
       auto words = TableTokens(parts[i]);
+      if (words.size() == 1 && words[0] == "lookalike") {
+        family.lookalike = true;
+        continue;
+      }
       if (words.empty() || (words[0] != "only" && words[0] != "not")) {
-        error("after ';' comes 'only WORDS' or 'not WORDS'");
+        error("after ';' comes 'only WORDS', 'not WORDS' or 'lookalike'");
         continue;
       }
       auto& list = words[0] == "only" ? family.only : family.never;
       for (std::size_t w = 1; w < words.size(); ++w) list.push_back(WordKey(words[w]));
+    }
+    if (family.lookalike && (!family.only.empty() || !family.never.empty())) {
+      error("the look-alike family '" + entry.key + "' holds for every word: drop its 'only' or 'not'");
+      continue;
     }
     if (family.members.size() < 2) {
       error("the family '" + entry.key + "' needs two members or more");
@@ -97,6 +106,19 @@ std::vector<std::string> FamilyTable::FamiliesOf(const std::string& tile, std::s
   for (std::size_t i : it->second)
     if (families_[i].AppliesTo(word)) names.push_back(families_[i].name);
   return names;
+}
+
+bool FamilyTable::OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word) const {
+  const auto it = by_member_.find(a);
+  if (it == by_member_.end()) return false;
+  bool together = false;
+  for (std::size_t i : it->second) {
+    const Family& f = families_[i];
+    if (!f.AppliesTo(word) || std::find(f.members.begin(), f.members.end(), b) == f.members.end()) continue;
+    if (!f.lookalike) return false;
+    together = true;
+  }
+  return together;
 }
 
 }  // namespace quibbly::tools

@@ -77,6 +77,10 @@ std::string AnswerText(const Words& words) {
 
 // Past this many readings of one answer the check gives up and says so.
 constexpr std::size_t kMaxReadings = 20000;
+// Past this many combinations of per-word choices the combination check is skipped.
+constexpr std::size_t kMaxCombinations = 4096;
+
+std::string Times(int n) { return std::to_string(n) + (n == 1 ? " time" : " times"); }
 
 }  // namespace
 
@@ -97,6 +101,71 @@ void LevelLinter::SetTables(const FamilyTable* families, const Glossary* glossar
   families_ = families;
   glossary_ = glossary;
   glossary_file_ = std::move(glossary_file);
+}
+
+void LevelLinter::CheckRepeatedTiles(const std::string& file, const Parsed& level,
+                                     const std::vector<std::string>& options) {
+  std::map<std::string, int> most;  // an answer tile -> the most copies one answer uses
+  for (const auto& a : level.answers) {
+    std::map<std::string, int> need;
+    for (const auto& w : a)
+      for (const auto& n : w) ++need[n];
+    for (const auto& [n, count] : need) most[n] = std::max(most[n], count);
+  }
+  // The options that reach the pool come after the first answer's tiles.
+  std::size_t first = 0;
+  for (const auto& w : level.answers[0]) first += w.size();
+  const auto size = static_cast<std::size_t>(kPoolSize);
+  const std::size_t reach = std::min(options.size(), size > first ? size - first : 0);
+  for (const auto& [name, count] : most) {
+    const auto have = level.pool.find(name);
+    if (have == level.pool.end() || have->second <= count) continue;
+    std::size_t last = 0;  // the last option that brings a copy: the one to drop
+    for (std::size_t i = 0; i < reach; ++i)
+      if (options[i] == name) last = i;
+    Report(file, Idx("options", last),
+           "the board shows the answer tile '" + name + "' " + Times(have->second) + ", no answer uses it more than " +
+               Times(count) + ": put a plainly wrong tile in place of the extra copy");
+  }
+}
+
+void LevelLinter::CheckCombinations(const std::string& file, const Parsed& level) {
+  std::set<Words> accepted;  // an answer the pool cannot build is reported elsewhere
+  for (const auto& a : level.answers)
+    if (Buildable(a, level.pool)) accepted.insert(Sorted(a));
+  if (accepted.empty()) return;
+  // Each word's accepted spellings, over all answers.
+  std::vector<std::vector<std::vector<std::string>>> choices(level.words.size());
+  std::size_t total = 1;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    std::set<std::vector<std::string>> spellings;
+    for (const auto& a : accepted) spellings.insert(a[i]);
+    choices[i].assign(spellings.begin(), spellings.end());
+    total *= choices[i].size();
+    if (total > kMaxCombinations) return;
+  }
+  if (total == accepted.size()) return;
+  std::size_t missing = 0;
+  Words example;
+  std::vector<std::size_t> pick(choices.size(), 0);
+  for (std::size_t n = 0; n < total; ++n) {
+    Words candidate;
+    for (std::size_t i = 0; i < choices.size(); ++i) candidate.push_back(choices[i][pick[i]]);
+    if (!accepted.count(candidate) && Buildable(candidate, level.pool)) {
+      if (missing++ == 0) example = candidate;
+    }
+    for (std::size_t i = choices.size(); i-- > 0;) {
+      if (++pick[i] < choices[i].size()) break;
+      pick[i] = 0;
+    }
+  }
+  // Two whole readings (all hands or all objects) leave half the combinations or more
+  // out on purpose; a gap in an otherwise full product is a forgotten combination.
+  if (missing == 0 || missing >= accepted.size()) return;
+  Report(file, "answer",
+         "warning: accepts " + std::to_string(accepted.size()) + " of the " + std::to_string(accepted.size() + missing) +
+             " combinations of its words' spellings but not '" + AnswerText(example) +
+             "': write each word's choices as a|b");
 }
 
 void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
@@ -134,8 +203,10 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
           if (Buildable(swapped, level.pool) && !accepted.count(Sorted(swapped)) &&
               missing.insert(Sorted(swapped)).second) {  // each missing answer once
             single_missing = true;
+            const bool looks = families_->OnlyLookAlike(tile, kin, word);
             report(Idx("answer", j) + Idx(".blocks", i),
-                   "the pool tile '" + kin + "' means what '" + tile + "' means (" +
+                   "the pool tile '" + kin + (looks ? "' looks like '" + tile + "' at tile size (" :
+                                                      "' means what '" + tile + "' means (") +
                        Joined(families_->FamiliesOf(tile, word), ", ") + ") but is not accepted for " +
                        word);
           }
@@ -405,11 +476,13 @@ void LevelLinter::CheckText(const std::string& file, std::string_view text) {
   const auto question_words = SplitWords(question_text);
   bool whole = question && options_ok && !answers.empty() && !question_words.empty();
   for (const auto& a : answers) whole = whole && a.complete && a.blocks == question_words.size();
-  if (whole && (families_ || glossary_)) {
+  if (whole) {
     Parsed level;
     for (const auto& w : question_words) level.words.push_back(WordKey(w));
     for (const auto& a : answers) level.answers.push_back(a.words);
     for (const auto& n : BuildPool(answers[0].names, options)) ++level.pool[n];
+    CheckRepeatedTiles(file, level, options);
+    CheckCombinations(file, level);
     if (families_) CheckFamilies(file, level);
     if (glossary_) CheckStandIns(file, LevelNumber(file), level);
   }

@@ -8,7 +8,12 @@
 //
 // `; only WORDS` limits the family to answer words that are one of WORDS (or begin
 // or end with one of them, for compounds such as REDWOOD); `; not WORDS` leaves those
-// words out (a red heart standing for RED is a colour, not love).
+// words out (a red heart standing for RED is a colour, not love). `; lookalike` marks
+// tiles that cannot be told apart at tile size (the mage as man or woman): such a
+// family holds for every word, since what the word means cannot tell the tiles apart
+// on the board, so it takes no `only` or `not`.
+//
+//   role_mage = mage man_mage woman_mage ; lookalike
 #pragma once
 
 #include <functional>
@@ -27,6 +32,7 @@ struct Family {
   std::vector<std::string> members;
   std::vector<std::string> only;   // word keys; empty: every word
   std::vector<std::string> never;  // word keys
+  bool lookalike = false;          // the tiles look the same: every word, no only/not
   int line = 0;
 
   // Whether the family holds for the question word with key `word` (WordKey).
@@ -52,6 +58,9 @@ class FamilyTable {
   std::set<std::string> Kin(const std::string& tile, std::string_view word) const;
   // The names of the families of `tile` that hold for `word`.
   std::vector<std::string> FamiliesOf(const std::string& tile, std::string_view word) const;
+  // Whether `a` and `b` are together only in look-alike families among those that
+  // hold for `word` (they look the same rather than mean the same).
+  bool OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word) const;
 
   const std::vector<Family>& families() const { return families_; }
 

@@ -28,7 +28,11 @@ class LevelLinter {
   using PictureCheck = std::function<bool(const std::string& name)>;
   explicit LevelLinter(PictureCheck has_picture);
 
-  // The content rules beyond the file format, each left out while its table is null:
+  // The content rules beyond the file format. Always:
+  // - the board shows no answer tile more often than some accepted answer uses it;
+  // - accepted answers that hold most but not all combinations of their words'
+  //   choices are a warning (a choice written out as whole answers, one forgotten).
+  // Each of these is left out while its table is null:
   // - every pool tile of a family of an answer tile (for that word) is accepted in
   //   its place, and a word never holds two different tiles of one family;
   // - a sign tile (the glossary's stand-ins) spells a word alone only as a glossary
@@ -49,6 +53,8 @@ class LevelLinter {
 
  private:
   struct Parsed;  // one file's answers, pool and words
+  void CheckRepeatedTiles(const std::string& file, const Parsed& level, const std::vector<std::string>& options);
+  void CheckCombinations(const std::string& file, const Parsed& level);
   void CheckFamilies(const std::string& file, const Parsed& level);
   void CheckStandIns(const std::string& file, int number, const Parsed& level);
 
