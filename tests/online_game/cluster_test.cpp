@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -85,6 +86,11 @@ struct Cluster : ::testing::Test {
   int PortOf(const std::string& wsUrl) {
     const size_t colon = wsUrl.rfind(':');
     return std::stoi(wsUrl.substr(colon + 1));
+  }
+  int NodeOfPort(int port) {
+    for (size_t n = 0; n < nodes.size(); ++n)
+      if (nodes[n]->port() == port) return int(n);
+    return -1;
   }
 };
 
@@ -235,6 +241,64 @@ TEST_F(Cluster, WithRedisStoppedNewSearchesAreRefusedWhileRunningRoomsGoOn) {
   const json redirect = cy.next("redirect");
   ASSERT_FALSE(redirect.is_null());
   EXPECT_EQ(redirect["room"], joined["room"]);
+}
+
+TEST_F(Cluster, RoomsAskedForAtOnceSpreadOverTheNodes) {
+  // Nine players on one node ask for a new room within a few milliseconds,
+  // before any heartbeat can count them: the rooms still spread.
+  constexpr int kRooms = 9;
+  std::vector<std::unique_ptr<qtest::RoomSocket>> makers;
+  for (int i = 0; i < kRooms; ++i) {
+    makers.push_back(std::make_unique<qtest::RoomSocket>(nodes[0]->port(), Guest(0, "maker-device-" + std::to_string(i))));
+    ASSERT_FALSE(makers.back()->hello("Maker").is_null());
+  }
+  for (auto& m : makers) m->send({{"t", "createRoom"}, {"req", 1}, {"maxPlayers", 4}, {"playerTtlMs", 60000}});
+  std::map<int, int> roomsOn;  // node → rooms sent there
+  for (auto& m : makers) {
+    const json answer = m->nextOf({"redirect", "joined"});
+    ASSERT_FALSE(answer.is_null());
+    roomsOn[answer["t"] == "joined" ? 0 : NodeOfPort(PortOf(answer["url"]))]++;
+  }
+  EXPECT_GE(roomsOn.size(), 2u);
+  for (auto [node, n] : roomsOn) EXPECT_LE(n, 6) << "node " << node;
+}
+
+TEST_F(Cluster, SearchesCloseTogetherFillEveryRoomWithoutRefusingASeat) {
+  // Rooms of four, each with its maker, and three searchers a room arriving
+  // a few milliseconds apart on all nodes: seats are taken while others
+  // still search, and every seat handed out must be there when presented.
+  constexpr int kRooms = 30, kSearchers = 3 * kRooms;
+  std::vector<std::unique_ptr<qtest::RoomSocket>> makers;
+  for (int r = 0; r < kRooms; ++r) {
+    makers.push_back(std::make_unique<qtest::RoomSocket>(nodes[r % 3]->port(), Guest(r % 3, "holder-" + std::to_string(r))));
+    ASSERT_FALSE(makers.back()->hello("Holder").is_null());
+    makers.back()->send({{"t", "createRoom"}, {"req", 1}, {"maxPlayers", 4}, {"playerTtlMs", 60000}, {"here", true}});
+    ASSERT_FALSE(makers.back()->next("joined").is_null());
+  }
+  ASSERT_TRUE(Until([&] { return redis->cli({"zcard", "qs:open:0.1.0"}) == std::to_string(kRooms); }, 5));
+  std::vector<std::string> tokens;
+  for (int i = 0; i < kSearchers; ++i) tokens.push_back(Guest(i % 3, "searcher-" + std::to_string(i)));
+
+  // Each searcher keeps its connections until all are done (a closed one would free its seat).
+  std::vector<std::string> outcome(kSearchers);
+  std::vector<std::unique_ptr<qtest::RoomSocket>> first(kSearchers), seated(kSearchers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSearchers; ++i)
+    threads.emplace_back([&, i] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(i / 3));
+      first[i] = std::make_unique<qtest::RoomSocket>(nodes[i % 3]->port(), tokens[i]);
+      if (first[i]->hello("Searcher").is_null()) return void(outcome[i] = "no hello");
+      first[i]->send({{"t", "joinRandom"}, {"req", 1}});
+      const json a = first[i]->nextOf({"joined", "redirect", "joinRandomFailed"});
+      if (a.is_null() || a["t"] != "redirect") return void(outcome[i] = a.is_null() ? "no answer" : a["t"] == "joined" ? "joined" : a.dump());
+      seated[i] = std::make_unique<qtest::RoomSocket>(PortOf(a["url"]), tokens[i]);
+      if (seated[i]->hello("Searcher").is_null()) return void(outcome[i] = "no hello there");
+      seated[i]->send({{"t", "joinRoom"}, {"req", 2}, {"room", a["room"]}, {"seat", a["seat"]}});
+      const json b = seated[i]->nextOf({"joined", "joinRoomFailed"});
+      outcome[i] = b.is_null() ? "no answer there" : b["t"] == "joined" ? "joined" : b.dump();
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kSearchers; ++i) EXPECT_EQ(outcome[i], "joined") << "searcher " << i;
 }
 
 }  // namespace

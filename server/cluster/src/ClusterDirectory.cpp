@@ -68,6 +68,21 @@ redis.call('HINCRBY', 'qs:room:' .. ARGV[2], 'seated', 1)
 return 1
 )lua";
 
+// ARGV players → {node, url} of the live node with the fewest connections, or
+// an empty list. The players the new room will bring count on that node at
+// once: the counts come from heartbeats a second apart, and without this every
+// room asked for within that second would go to the same node.
+const char* kLeastLoadedScript = R"lua(
+for _, node in ipairs(redis.call('ZRANGE', 'qs:nodes', 0, -1)) do
+  local url = redis.call('HGET', 'qs:node:' .. node, 'url')
+  if url then
+    redis.call('ZINCRBY', 'qs:nodes', tonumber(ARGV[1]), node)
+    return {node, url}
+  end
+end
+return {}
+)lua";
+
 // Drops the open rooms of nodes whose key expired.
 const char* kPruneScript = R"lua(
 local dropped = 0
@@ -228,17 +243,17 @@ void ClusterDirectory::joinRandom(const std::string& version, std::function<void
   });
 }
 
-void ClusterDirectory::leastLoaded(std::function<void(NodePick)> done) {
-  post([done = std::move(done)](RedisClient& redis) {
+void ClusterDirectory::leastLoaded(int players, std::function<void(NodePick)> done) {
+  post([players, done = std::move(done)](RedisClient& redis) {
     NodePick pick;
     try {
-      const RedisValue nodes = redis.command({"ZRANGE", "qs:nodes", "0", "-1"});
-      for (const RedisValue& n : nodes.items) {
-        const RedisValue url = redis.command({"HGET", "qs:node:" + n.text, "url"});
-        if (url.kind != RedisValue::Kind::String) continue;
-        pick.node = n.text;
-        pick.url = url.text;
-        break;
+      const RedisValue v = redis.command({"EVAL", kLeastLoadedScript, "0", std::to_string(players)});
+      if (v.kind == RedisValue::Kind::Array && v.items.size() == 2) {
+        pick.node = v.items[0].text;
+        pick.url = v.items[1].text;
+      } else if (v.kind == RedisValue::Kind::Error) {
+        std::cerr << "quibbly-server: redis: " << v.text << "\n";
+        pick.down = true;
       }
     } catch (const RedisDown&) {
       pick.down = true;
@@ -251,7 +266,7 @@ void ClusterDirectory::leastLoaded(std::function<void(NodePick)> done) {
 
 void ClusterDirectory::takeSeat(const std::string& seat, const std::string& room,
                                 std::function<void(bool down, bool ok)> done) {
-  post([seat, room, done = std::move(done)](RedisClient& redis) {
+  post([this, seat, room, done = std::move(done)](RedisClient& redis) {
     bool ok = false;
     try {
       ok = redis.command({"EVAL", kTakeSeatScript, "0", seat, room}).integer == 1;
@@ -259,6 +274,10 @@ void ClusterDirectory::takeSeat(const std::string& seat, const std::string& room
       done(true, false);
       throw;
     }
+    // The script counted the seat as seated; so does the copy the heartbeat
+    // rewrites, until the room's next publish.
+    if (ok)
+      if (auto it = rooms_.find(room); it != rooms_.end()) ++it->second.seated;
     done(false, ok);
   });
 }

@@ -77,7 +77,8 @@ void RoomsHub::Publish() {
     d.id = room.id();
     d.version = room.gameVersion();
     d.max = room.maxPlayers();
-    d.seated = room.playerCount();
+    auto taking = taking_.find(room.id());
+    d.seated = room.playerCount() + (taking == taking_.end() ? 0 : taking->second);
     d.joinable = room.Joinable();
     auto old = published_.find(d.id);
     // Wall-clock ms, so that rooms of every server order by age alike.
@@ -112,7 +113,7 @@ void RoomsHub::JoinRandom(rooms::ConnId conn, int req, const std::string& gameVe
 }
 
 void RoomsHub::CreateRoom(rooms::ConnId conn, int req, const std::string& gameVersion, rooms::RoomOptions options) {
-  cluster_->leastLoaded([this, conn, req, options](cluster::NodePick pick) {
+  cluster_->leastLoaded(options.maxPlayers, [this, conn, req, options](cluster::NodePick pick) {
     boost::asio::post(io_, [this, conn, req, options, pick] {
       if (pick.down) {
         Log("connection " + std::to_string(conn) + ": room refused: no room directory");
@@ -130,9 +131,12 @@ void RoomsHub::CreateRoom(rooms::ConnId conn, int req, const std::string& gameVe
 }
 
 void RoomsHub::TakeSeat(rooms::ConnId conn, int req, const std::string& room, const std::string& seat) {
+  ++taking_[room];
   cluster_->takeSeat(seat, room, [this, conn, req, room](bool down, bool ok) {
     boost::asio::post(io_, [this, conn, req, room, down, ok] {
+      if (auto it = taking_.find(room); it != taking_.end() && --it->second <= 0) taking_.erase(it);
       if (!ok) {
+        Publish();
         service_.Answer(conn, {{"t", "joinRoomFailed"}, {"req", req}, {"code", down ? "busy" : "noSeat"}});
         return;
       }

@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qtest {
@@ -48,7 +49,9 @@ void RoomSocket::send(const nlohmann::json& message) {
   impl_->ws.write(boost::asio::buffer(message.dump()), ec);
 }
 
-nlohmann::json RoomSocket::next(const std::string& type, double seconds) {
+nlohmann::json RoomSocket::next(const std::string& type, double seconds) { return nextOf({type}, seconds); }
+
+nlohmann::json RoomSocket::nextOf(const std::vector<std::string>& types, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
   Impl& m = *impl_;
   while (closeCode_ == 0) {
@@ -77,7 +80,7 @@ nlohmann::json RoomSocket::next(const std::string& type, double seconds) {
       return nullptr;
     }
     nlohmann::json j = nlohmann::json::parse(beast::buffers_to_string(m.buf.data()), nullptr, false);
-    if (j.is_object() && j.value("t", "") == type) return j;
+    if (j.is_object() && std::find(types.begin(), types.end(), j.value("t", "")) != types.end()) return j;
   }
   return nullptr;
 }

@@ -2,7 +2,8 @@
 // The room directory shared by every server process through Redis. A room
 // lives in one process; the directory only says where:
 //   qs:node:{id}      hash {url, ccu}, expiring 3 s after the last heartbeat (every 1 s)
-//   qs:nodes          zset node → connections, for the least loaded node
+//   qs:nodes          zset node → connections (plus the players of rooms sent
+//                     there since its last heartbeat), for the least loaded node
 //   qs:room:{id}      hash {node, version, max, seated, created}
 //   qs:open:{version} zset room → creation ms: the rooms a random join may take
 //   qs:seats:{room}   zset seat → expiry ms; qs:seat:{token} → room, 15 s
@@ -66,7 +67,8 @@ class ClusterDirectory {
   void remove(const std::string& roomId, const std::string& version);
 
   void joinRandom(const std::string& version, std::function<void(SeatPick)> done);
-  void leastLoaded(std::function<void(NodePick)> done);
+  // The node a new room for `players` goes to; they count on it until its next heartbeat.
+  void leastLoaded(int players, std::function<void(NodePick)> done);
   // Takes the reservation `seat` for `room` (once): true when it was there.
   void takeSeat(const std::string& seat, const std::string& room, std::function<void(bool down, bool ok)> done);
 

@@ -94,6 +94,10 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink, public rooms::Ma
   std::atomic<int64_t> connections_{0}, rooms_{0};
   std::unique_ptr<cluster::ClusterDirectory> cluster_;
   std::unordered_map<std::string, cluster::DirectoryRoom> published_;  // hub context only
+  // Seats presented here whose take the directory may already have counted
+  // while the player is not in the room yet; a room is published with them
+  // as seated, or a stale count would open the room for one searcher too many.
+  std::unordered_map<std::string, int> taking_;  // hub context only
 };
 
 }  // namespace qs

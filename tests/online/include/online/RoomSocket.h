@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qtest {
 
@@ -21,6 +22,8 @@ class RoomSocket {
   // The next message of that type within the time; null when none came or
   // the connection closed (closeCode() then says how; -1 for a transport error).
   nlohmann::json next(const std::string& type, double seconds = 5);
+  // The next message of any of those types (an answer that can take several forms).
+  nlohmann::json nextOf(const std::vector<std::string>& types, double seconds = 5);
   // Sends hello as a guest and waits for "connected".
   nlohmann::json hello(const std::string& name, const std::string& gameVersion = "0.1.0");
   bool open() const;
