@@ -11,9 +11,9 @@ load="$build/bench/online/backend/online_backend_load"
 status=0
 # PostgreSQL gets 16 connections: with fsync on, more commits in flight share each sync.
 echo "== backend load on postgresql"
-"$load" --engine postgresql --db-pool 16 --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
+"$load" --engine postgresql --db-pool 16 --rate 1000 --seconds 60 --accounts 60000 --cores 0,1 --saturation || status=1
 echo "== backend load on sqlite"
-"$load" --engine sqlite --rate 1000 --seconds 60 --accounts 10000 --cores 0,1 --saturation || status=1
+"$load" --engine sqlite --rate 1000 --seconds 60 --accounts 60000 --cores 0,1 --saturation || status=1
 echo "== room service load"
 bash "$(dirname "$0")/rooms/run.sh" "$build" || status=1
 exit $status

@@ -11,7 +11,17 @@
 //
 //   online_rooms_load [--clients 4000] [--room-size 4] [--seconds 120] [--rate 2]
 //                     [--writers 4] [--server-core 2] [--threads 4] [--warmup 5] [--no-spin]
-//                     [--server-nice -10]
+//                     [--server-nice -10] [--nodes N --server-cores 2,3,4 --db-cores 5]
+//
+// --nodes N runs N servers on one PostgreSQL and one Redis (the room
+// directory), server n pinned to the n-th of --server-cores, the database and
+// Redis to --db-cores. Clients are spread over the servers round robin and
+// seat themselves as players do: the first of each four asks for a new room
+// (the directory puts it on the least loaded server and may redirect it
+// there), then the others search (a random join: a seat reserved in the
+// oldest open room, a redirect to its server, the seat presented there). The
+// report gives each server's figures and the total, and the join path's
+// latency: from the search until the seat, redirect included.
 //
 // --server-nice N renices every thread of the server; --server-core -1 pins nothing (the smoke run on small machines).
 // --writers is how many members of each room write (at --rate each); the
@@ -41,6 +51,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -48,8 +60,12 @@
 #include <thread>
 #include <vector>
 
+#include "CoreList.h"
+#include "ProcessStats.h"
 #include "online/ChildProcess.h"
+#include "online/RedisProcess.h"
 #include "online/ServerProcess.h"
+#include "online/TestDatabase.h"
 
 namespace {
 
@@ -76,62 +92,62 @@ struct Options {
   double warmup = 5;
   bool spin = true;
   int serverNice = 0;
+  int nodes = 0;  // 0: one server on its own SQLite, rooms joined by id
+  std::string serverCores, dbCores;
+  bool cluster() const { return nodes > 0; }
 };
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
-// What every client shares: room ids, view ids by room and seat, and when each
-// step of each view was written.
+// What every client shares: room ids, view ids by room slot (room × seat),
+// and when each step of each slot's view was written. In a cluster run a
+// room's index and a client's seat in it are known only once it is seated.
 struct Shared {
   explicit Shared(const Options& o)
       : rooms((o.clients + o.roomSize - 1) / o.roomSize),
         roomIds(rooms),
         roomReady(rooms),
+        roomSeats(rooms),
         views(size_t(rooms) * o.roomSize),
-        writeNs(size_t(o.clients) * kSteps) {}
+        writeNs(size_t(rooms) * o.roomSize * kSteps) {}
   int rooms;
   std::mutex roomMutex;
   std::vector<std::string> roomIds;
+  std::map<std::string, int> roomIndex;  // cluster runs: a room id's index, in the order rooms were made
   std::vector<std::atomic<bool>> roomReady;
+  std::vector<std::atomic<int>> roomSeats;  // cluster runs: seats handed out
   std::vector<std::atomic<int>> views;
   std::vector<std::atomic<int64_t>> writeNs;
-  std::atomic<int> seated{0};
+  std::atomic<int> seated{0}, created{0};
   std::atomic<bool> steady{false}, stopping{false}, measuring{false};
-  std::atomic<int64_t> unexpectedCloses{0}, errors{0};
+  std::atomic<int64_t> unexpectedCloses{0}, errors{0}, redirects{0};
+  std::vector<uint16_t> ports;  // the servers', by node
+  int NodeOfPort(uint16_t port) const {
+    for (size_t n = 0; n < ports.size(); ++n)
+      if (ports[n] == port) return int(n);
+    return -1;
+  }
 };
 
 // Per I/O thread: only its own clients touch it.
 struct ThreadStats {
-  std::vector<float> latencyMs;
+  explicit ThreadStats(int nodes) : latencyMs(size_t(std::max(1, nodes))) {}
+  std::vector<std::vector<float>> latencyMs;  // by the receiving client's node
+  std::vector<float> joinMs, createMs;        // search (or create) until seated
   int64_t framesIn = 0, patches = 0, writes = 0;
 };
+
+using Ws = websocket::stream<beast::tcp_stream>;
 
 class Client : public std::enable_shared_from_this<Client> {
  public:
   Client(asio::io_context& io, Shared& shared, ThreadStats& stats, const Options& o, int index, std::string token,
          uint16_t port)
       : io_(io), shared_(shared), stats_(stats), o_(o), index_(index), room_(index / o.roomSize),
-        seat_(index % o.roomSize), token_(std::move(token)), port_(port), ws_(io), timer_(io) {}
+        seat_(index % o.roomSize), creator_(index % o.roomSize == 0), token_(std::move(token)), port_(port),
+        timer_(io) {}
 
-  void Start() {
-    auto self = shared_from_this();
-    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port_);
-    beast::get_lowest_layer(ws_).async_connect(ep, [self](beast::error_code ec) {
-      if (ec) return self->Failed("connect", ec);
-      self->ws_.set_option(websocket::stream_base::decorator([t = self->token_](websocket::request_type& r) {
-        r.set(beast::http::field::authorization, "Bearer " + t);
-        r.set(beast::http::field::sec_websocket_protocol, "quibbly.rooms.v1");
-      }));
-      self->ws_.async_handshake("127.0.0.1", "/rooms", [self](beast::error_code ec) {
-        if (ec) return self->Failed("handshake", ec);
-        self->ws_.text(true);
-        self->Read();
-        self->Send(json{{"t", "hello"}, {"v", 1}, {"gameVersion", "bench"}, {"name", "P" + std::to_string(self->index_)},
-                        {"avatar", self->index_ % 8}}
-                       .dump());
-      });
-    });
-  }
+  void Start() { Connect(port_); }
 
   // Starts writing the view at the client's rate, from a random phase.
   void Steady(std::mt19937& random) {
@@ -145,26 +161,63 @@ class Client : public std::enable_shared_from_this<Client> {
   void Stop() {
     stopped_ = true;
     timer_.cancel();
-    beast::error_code ignored;
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    if (ws_) ws_->async_close(websocket::close_code::normal, [self = shared_from_this(), ws = ws_](beast::error_code) {});
   }
+
+  // The node the client ended on (cluster runs), else 0.
+  int node() const { return std::max(0, shared_.NodeOfPort(port_)); }
 
  private:
   bool writer() const { return seat_ < o_.writers; }
+  int slot() const { return room_ * o_.roomSize + seat_; }
+
+  // Opens a connection to a server; a redirect opens another and lets the
+  // first one go (its end is not a failure).
+  void Connect(uint16_t port) {
+    port_ = port;
+    auto ws = std::make_shared<Ws>(io_);
+    if (ws_) ws_->async_close(websocket::close_code::normal, [old = ws_](beast::error_code) {});
+    ws_ = ws;
+    buffer_ = std::make_shared<beast::flat_buffer>();
+    // A write still under way on the left connection keeps its text.
+    if (writing_) retired_.push_back(std::move(out_));
+    out_.clear();
+    writing_ = false;
+    auto self = shared_from_this();
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
+    beast::get_lowest_layer(*ws).async_connect(ep, [self, ws](beast::error_code ec) {
+      if (ws != self->ws_) return;
+      if (ec) return self->Failed("connect", ec);
+      ws->set_option(websocket::stream_base::decorator([t = self->token_](websocket::request_type& r) {
+        r.set(beast::http::field::authorization, "Bearer " + t);
+        r.set(beast::http::field::sec_websocket_protocol, "quibbly.rooms.v1");
+      }));
+      ws->async_handshake("127.0.0.1", "/rooms", [self, ws](beast::error_code ec) {
+        if (ws != self->ws_) return;
+        if (ec) return self->Failed("handshake", ec);
+        ws->text(true);
+        self->Read(ws);
+        self->Send(json{{"t", "hello"}, {"v", 1}, {"gameVersion", "bench"}, {"name", "P" + std::to_string(self->index_)},
+                        {"avatar", self->index_ % 8}}
+                       .dump());
+      });
+    });
+  }
 
   void Failed(const char* what, beast::error_code ec) {
     if (shared_.stopping) return;
     if (++shared_.unexpectedCloses <= 5)
-      std::cerr << "client " << index_ << ": " << what << ": " << ec.message() << " (close " << ws_.reason().code
-                << ")" << std::endl;
+      std::cerr << "client " << index_ << ": " << what << ": " << ec.message() << " (close "
+                << (ws_ ? int(ws_->reason().code) : 0) << ")" << std::endl;
   }
 
-  void Read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+  void Read(std::shared_ptr<Ws> ws) {
+    ws->async_read(*buffer_, [self = shared_from_this(), ws, buffer = buffer_](beast::error_code ec, size_t) {
+      if (ws != self->ws_) return;  // a connection left after a redirect
       if (ec) return self->Failed("read", ec);
       self->OnMessage();
-      self->buffer_.consume(self->buffer_.size());
-      self->Read();
+      buffer->consume(buffer->size());
+      self->Read(ws);
     });
   }
 
@@ -175,7 +228,8 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Write() {
     writing_ = true;
-    ws_.async_write(asio::buffer(out_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+    ws_->async_write(asio::buffer(out_.front()), [self = shared_from_this(), ws = ws_](beast::error_code ec, size_t) {
+      if (ws != self->ws_) return;
       self->writing_ = false;
       self->out_.pop_front();
       if (ec) return self->Failed("write", ec);
@@ -195,7 +249,7 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void WriteView() {
     step_ = (step_ + 1) % kSteps;
-    shared_.writeNs[size_t(index_) * kSteps + step_] = NowNs();
+    shared_.writeNs[size_t(slot()) * kSteps + step_] = NowNs();
     if (shared_.measuring) ++stats_.writes;
     char text[128];
     snprintf(text, sizeof text, R"({"t":"state","view":%d,"d":{"level":%.4f}})", view_, step_ * kStep);
@@ -205,34 +259,64 @@ class Client : public std::enable_shared_from_this<Client> {
   void OnMessage() {
     const int64_t now = NowNs();
     if (shared_.measuring) ++stats_.framesIn;
-    const std::string text = beast::buffers_to_string(buffer_.data());
-    // Patches are most of the traffic: read them without a full parse first.
+    const std::string text = beast::buffers_to_string(buffer_->data());
     json j = json::parse(text, nullptr, false);
     if (!j.is_object()) return;
     const std::string t = j.value("t", "");
     if (t == "patch") return Patch(j, now);
-    if (t == "connected") return Join();
-    if (t == "joined") {
-      actor_ = j.value("actor", 0);
-      if (seat_ == 0) {
-        {
-          std::lock_guard lock(shared_.roomMutex);
-          shared_.roomIds[room_] = j.value("room", "");
-        }
-        shared_.roomReady[room_] = true;
-      }
-      Send(json{{"t", "instantiate"}, {"req", 1}, {"prefab", "Player"}}.dump());
-      return;
-    }
+    if (t == "connected") return o_.cluster() ? Search() : Join();
+    if (t == "redirect") return Redirect(j);
+    if (t == "joined") return Joined(j, now);
     if (t == "spawned" && j.value("owner", -1) == actor_ && j.contains("req")) {
       view_ = j.value("view", 0);
-      shared_.views[size_t(room_) * o_.roomSize + seat_] = view_;
+      shared_.views[size_t(slot())] = view_;
       ++shared_.seated;
       return;
     }
-    if (t == "error" || t == "joinRoomFailed" || t == "createRoomFailed") {
+    if (t == "joinRandomFailed" && j.value("code", "") == "noRoom" && searches_ < 100) {
+      // Every room is full or not yet listed: ask again shortly.
+      timer_.expires_after(std::chrono::milliseconds(20));
+      timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->Search();
+      });
+      return;
+    }
+    if (t == "error" || t == "joinRandomFailed" || t == "joinRoomFailed" || t == "createRoomFailed") {
       if (++shared_.errors <= 5) std::cerr << "client " << index_ << ": " << text << std::endl;
     }
+  }
+
+  void Joined(const json& j, int64_t now) {
+    actor_ = j.value("actor", 0);
+    if (o_.cluster()) {
+      // The room's index is the order rooms were first seen in; the seat is
+      // the order of arrival in it.
+      const std::string id = j.value("room", "");
+      {
+        std::lock_guard lock(shared_.roomMutex);
+        auto [it, fresh] = shared_.roomIndex.emplace(id, int(shared_.roomIndex.size()));
+        room_ = it->second;
+      }
+      if (room_ >= shared_.rooms) {
+        if (++shared_.errors <= 5) std::cerr << "client " << index_ << ": more rooms than expected\n";
+        return;
+      }
+      seat_ = shared_.roomSeats[size_t(room_)]++;
+      if (seat_ >= o_.roomSize) {
+        if (++shared_.errors <= 5) std::cerr << "client " << index_ << ": room " << id << " overfull\n";
+        return;
+      }
+      const float ms = float((now - searchNs_) / 1e6);
+      (creator_ ? stats_.createMs : stats_.joinMs).push_back(ms);
+      if (creator_) ++shared_.created;
+    } else if (seat_ == 0) {
+      {
+        std::lock_guard lock(shared_.roomMutex);
+        shared_.roomIds[room_] = j.value("room", "");
+      }
+      shared_.roomReady[room_] = true;
+    }
+    Send(json{{"t", "instantiate"}, {"req", 1}, {"prefab", "Player"}}.dump());
   }
 
   // Seat 0 creates its room; the others join it once it exists.
@@ -253,11 +337,50 @@ class Client : public std::enable_shared_from_this<Client> {
     Send(json{{"t", "joinRoom"}, {"req", 1}, {"room", id}}.dump());
   }
 
+  // A cluster run's seating: a creator asks for a room, the others search.
+  // After a redirect the connection to the new server presents what the
+  // redirect carried instead.
+  void Search() {
+    if (pendingSeat_) {
+      pendingSeat_ = false;
+      return Send(json{{"t", "joinRoom"}, {"req", 2}, {"room", pendingRoom_}, {"seat", pendingSeatToken_}}.dump());
+    }
+    if (pendingCreate_) {
+      pendingCreate_ = false;
+      return Send(json{{"t", "createRoom"}, {"req", 2}, {"maxPlayers", o_.roomSize}, {"playerTtlMs", 60000}, {"here", true}}
+                      .dump());
+    }
+    if (searches_++ == 0) searchNs_ = NowNs();
+    if (creator_) return Send(json{{"t", "createRoom"}, {"req", 1}, {"maxPlayers", o_.roomSize}, {"playerTtlMs", 60000}}.dump());
+    Send(json{{"t", "joinRandom"}, {"req", 1}}.dump());
+  }
+
+  void Redirect(const json& j) {
+    ++shared_.redirects;
+    const std::string url = j.value("url", "");
+    const size_t colon = url.rfind(':'), slash = url.find('/', colon == std::string::npos ? 0 : colon);
+    int port = 0;
+    if (colon != std::string::npos) port = std::atoi(url.substr(colon + 1, slash - colon - 1).c_str());
+    if (port <= 0 || port > 65535 || ++hops_ > 2) {
+      if (++shared_.errors <= 5) std::cerr << "client " << index_ << ": bad redirect " << j.dump() << std::endl;
+      return;
+    }
+    if (j.value("create", false)) {
+      pendingCreate_ = true;
+    } else {
+      pendingSeat_ = true;
+      pendingRoom_ = j.value("room", "");
+      pendingSeatToken_ = j.value("seat", "");
+    }
+    Connect(uint16_t(port));
+  }
+
   void Patch(const json& j, int64_t now) {
     if (!shared_.measuring) return;
     ++stats_.patches;
     auto views = j.find("views");
     if (views == j.end() || !views->is_object()) return;
+    std::vector<float>& latency = stats_.latencyMs[size_t(node())];
     for (const auto& [key, d] : views->items()) {
       auto level = d.find("level");
       if (level == d.end() || !level->is_number()) continue;
@@ -265,10 +388,10 @@ class Client : public std::enable_shared_from_this<Client> {
       int step = int(std::lround(level->get<double>() / kStep));
       if (step < 0 || step >= kSteps) continue;
       for (int s = 0; s < o_.roomSize; ++s) {
-        if (shared_.views[size_t(room_) * o_.roomSize + s] != view) continue;
-        int writer = room_ * o_.roomSize + s;
-        int64_t wrote = shared_.writeNs[size_t(writer) * kSteps + step];
-        if (wrote > 0 && now >= wrote) stats_.latencyMs.push_back(float((now - wrote) / 1e6));
+        const size_t writer = size_t(room_) * o_.roomSize + s;
+        if (shared_.views[writer] != view) continue;
+        int64_t wrote = shared_.writeNs[writer * kSteps + step];
+        if (wrote > 0 && now >= wrote) latency.push_back(float((now - wrote) / 1e6));
         break;
       }
     }
@@ -279,16 +402,23 @@ class Client : public std::enable_shared_from_this<Client> {
   ThreadStats& stats_;
   const Options& o_;
   int index_, room_, seat_;
+  bool creator_;
   std::string token_;
   uint16_t port_;
-  websocket::stream<beast::tcp_stream> ws_;
-  beast::flat_buffer buffer_;
+  std::shared_ptr<Ws> ws_;
+  std::shared_ptr<beast::flat_buffer> buffer_;  // the current connection's (a left one may still be reading into its own)
   asio::steady_timer timer_;
   std::deque<std::string> out_;
+  std::list<std::deque<std::string>> retired_;
   bool writing_ = false, stopped_ = false;
   int actor_ = 0, view_ = 0, step_ = 0;
   Clock::time_point next_;
   std::chrono::nanoseconds period_{0};
+  // Cluster seating.
+  int searches_ = 0, hops_ = 0;
+  int64_t searchNs_ = 0;
+  bool pendingSeat_ = false, pendingCreate_ = false;
+  std::string pendingRoom_, pendingSeatToken_;
 };
 
 Options Parse(int argc, char** argv) {
@@ -309,11 +439,16 @@ Options Parse(int argc, char** argv) {
     else if (a == "--warmup") o.warmup = std::stod(next());
     else if (a == "--no-spin") o.spin = false;
     else if (a == "--server-nice") o.serverNice = std::stoi(next());
+    else if (a == "--nodes") o.nodes = std::stoi(next());
+    else if (a == "--server-cores") o.serverCores = next();
+    else if (a == "--db-cores") o.dbCores = next();
     else throw std::invalid_argument("unknown option " + a);
   }
   if (o.clients < 1 || o.clients > 20000 || o.roomSize < 1 || o.roomSize > 4 || o.seconds <= 0 || o.seconds > 600 ||
-      o.rate <= 0 || o.rate > 29 || o.threads < 1 || o.threads > 16)
+      o.rate <= 0 || o.rate > 29 || o.threads < 1 || o.threads > 16 || o.nodes < 0 || o.nodes > 8)
     throw std::invalid_argument("an option is out of range");
+  if (o.cluster() && !o.serverCores.empty() && int(bench::CoreList::Parse(o.serverCores).size()) < o.nodes)
+    throw std::invalid_argument("--server-cores needs a core for each of the --nodes");
   return o;
 }
 
@@ -323,50 +458,6 @@ void RaiseFileLimit() {
   getrlimit(RLIMIT_NOFILE, &r);
   r.rlim_cur = r.rlim_max;
   setrlimit(RLIMIT_NOFILE, &r);
-}
-
-void PinAwayFrom(int core) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int n = int(std::thread::hardware_concurrency());
-  for (int c = 0; c < n; ++c)
-    if (c != core) CPU_SET(c, &set);
-  sched_setaffinity(0, sizeof set, &set);
-}
-
-// Every thread of a process at that nice value (a thread's priority is its own).
-void Renice(pid_t pid, int nice) {
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
-    if (setpriority(PRIO_PROCESS, id_t(std::stoi(task.path().filename().string())), nice) != 0)
-      std::cerr << "renice of thread " << task.path().filename().string() << " failed\n";
-}
-
-// utime + stime of a process, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), {});
-  size_t close = all.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(all.substr(close + 2));
-  std::string field;
-  double utime = 0, stime = 0;
-  for (int i = 3; rest >> field; ++i) {
-    if (i == 14) utime = std::stod(field);
-    if (i == 15) {
-      stime = std::stod(field);
-      break;
-    }
-  }
-  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-double RssMb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
 }
 
 // The room figures of /metrics, by name.
@@ -393,19 +484,90 @@ double Percentile(std::vector<float>& v, double p) {
   return v[k];
 }
 
-// A load run stopped by a signal takes its server with it.
-volatile pid_t serverPid = 0;
-void StopServerAndExit(int) {
-  if (serverPid > 0) kill(serverPid, SIGTERM);
+json Quantiles(std::vector<float>& v) {
+  const double maxMs = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+  return {{"p50", Percentile(v, 0.5)}, {"p99", Percentile(v, 0.99)}, {"max", maxMs}, {"count", v.size()}};
+}
+
+// A load run stopped by a signal takes its servers (and database, Redis) with it.
+std::vector<pid_t> stopOnSignal;
+void StopServersAndExit(int) {
+  for (pid_t pid : stopOnSignal) kill(pid, SIGTERM);
   _exit(3);
 }
 
-double LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double one = 0;
-  in >> one;
-  return one;
+pid_t PostmasterPid(const std::string& pgDir) {
+  std::ifstream in(pgDir + "/data/postmaster.pid");
+  pid_t pid = 0;
+  in >> pid;
+  return pid;
 }
+
+void Pin(pid_t pid, const std::string& cores, const std::string& log) {
+  qtest::ChildProcess::run({"taskset", "-a", "-p", "-c", cores, std::to_string(pid)}, log);
+}
+
+// The servers of a run: one on its own SQLite, or --nodes on one PostgreSQL
+// and one Redis, each pinned to its core with its threads reniced.
+struct Servers {
+  std::unique_ptr<qtest::TestDatabase> database;
+  std::unique_ptr<qtest::RedisProcess> redis;
+  std::vector<std::unique_ptr<qtest::ServerProcess>> nodes;
+  std::vector<int> taken;  // cores the generator stays off
+
+  explicit Servers(const Options& o) {
+    qtest::ServerProcess::Options so;
+    so.args = {"--threads", "1"};
+    if (!o.cluster()) {
+      nodes.push_back(std::make_unique<qtest::ServerProcess>(so));
+      if (o.serverCore >= 0) Place(0, std::to_string(o.serverCore));
+    } else {
+      database = std::make_unique<qtest::TestDatabase>("postgresql");
+      redis = std::make_unique<qtest::RedisProcess>();
+      so.db = database->url();
+      const std::vector<int> cores = o.serverCores.empty() ? std::vector<int>{} : bench::CoreList::Parse(o.serverCores);
+      for (int n = 0; n < o.nodes; ++n) {
+        so.args = {"--threads", "1", "--redis", redis->url(), "--node-id", "n" + std::to_string(n)};
+        nodes.push_back(std::make_unique<qtest::ServerProcess>(so));
+        if (!cores.empty()) Place(n, std::to_string(cores[size_t(n)]));
+      }
+      if (!o.dbCores.empty()) {
+        const std::string log = nodes.front()->dir() + "/taskset.log";
+        Pin(PostmasterPid(database->postgresDir()), o.dbCores, log);
+        Pin(redis->pid(), o.dbCores, log);
+        for (int c : bench::CoreList::Parse(o.dbCores)) taken.push_back(c);
+      }
+    }
+    for (auto& n : nodes) {
+      stopOnSignal.push_back(n->pid());
+      // On a shared machine other work lands on the server's core too; a higher
+      // priority keeps it from being preempted in the middle of a tick.
+      if (o.serverNice != 0) bench::CoreList::Renice(n->pid(), o.serverNice, false);
+    }
+    if (!taken.empty()) bench::CoreList::PinSelfAwayFrom(taken);
+  }
+
+  void Place(int n, const std::string& core) {
+    Pin(nodes[size_t(n)]->pid(), core, nodes[size_t(n)]->dir() + "/taskset.log");
+    taken.push_back(std::stoi(core));
+  }
+
+  // Every node listed in the directory, so the first rooms spread.
+  bool AllListed() const {
+    if (!redis) return true;
+    for (int t = 0; t < 100; ++t) {
+      if (redis->cli({"zcard", "qs:nodes"}) == std::to_string(nodes.size())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+};
+
+// Per node over the measured window.
+struct NodeWindow {
+  json before;
+  double cpu0 = 0;
+};
 
 }  // namespace
 
@@ -418,22 +580,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   RaiseFileLimit();
-  qtest::ServerProcess::Options so;
-  so.args = {"--threads", "1"};
-  qtest::ServerProcess server(so);
-  serverPid = server.pid();
-  signal(SIGINT, StopServerAndExit);
-  signal(SIGTERM, StopServerAndExit);
-  if (o.serverCore >= 0) {
-    qtest::ChildProcess::run({"taskset", "-a", "-p", "-c", std::to_string(o.serverCore), std::to_string(server.pid())},
-                             server.dir() + "/taskset.log");
-    PinAwayFrom(o.serverCore);
+  signal(SIGINT, StopServersAndExit);
+  signal(SIGTERM, StopServersAndExit);
+  Servers servers(o);
+  if (!servers.AllListed()) {
+    std::cerr << "not every server joined the room directory\n";
+    return 1;
   }
-  // On a shared machine other work lands on the server's core too; a higher
-  // priority keeps it from being preempted in the middle of a tick.
-  if (o.serverNice != 0) Renice(server.pid(), o.serverNice);
+  const qtest::ServerProcess& first = *servers.nodes.front();
+  const int nodeCount = int(servers.nodes.size());
 
-  auto seeded = server.http().post("/admin/accounts", {{"count", o.clients}, {"balance", 0}});
+  auto seeded = first.http().post("/admin/accounts", {{"count", o.clients}, {"balance", 0}});
   if (seeded.status != 200) {
     std::cerr << "seeding failed: " << seeded.status << " " << seeded.body.substr(0, 200) << "\n";
     return 1;
@@ -447,13 +604,15 @@ int main(int argc, char** argv) {
   }
 
   Shared shared(o);
+  for (auto& n : servers.nodes) shared.ports.push_back(n->port());
   std::vector<std::unique_ptr<asio::io_context>> ios;
-  std::vector<ThreadStats> stats(o.threads);
+  std::vector<ThreadStats> stats(static_cast<size_t>(o.threads), ThreadStats(nodeCount));
   for (int t = 0; t < o.threads; ++t) ios.push_back(std::make_unique<asio::io_context>());
   std::vector<std::shared_ptr<Client>> clients;
+  // Clients spread over the servers round robin (by room in the one-server run).
   for (int i = 0; i < o.clients; ++i)
     clients.push_back(std::make_shared<Client>(*ios[i % o.threads], shared, stats[i % o.threads], o, i, tokens[i],
-                                               server.port()));
+                                               shared.ports[size_t((i / (o.cluster() ? 1 : o.roomSize)) % nodeCount)]));
   std::vector<std::thread> threads;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
   for (auto& io : ios) guards.push_back(asio::make_work_guard(*io));
@@ -466,22 +625,43 @@ int main(int argc, char** argv) {
       while (!io->stopped())
         if (io->poll() == 0) std::this_thread::yield();
     });
-
-  // Connect in batches, so the server's accept queue never overflows.
-  auto setupStart = Clock::now();
-  for (int i = 0; i < o.clients; ++i) {
-    asio::post(*ios[i % o.threads], [c = clients[i]] { c->Start(); });
-    if (i % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  while (shared.seated < o.clients && Clock::now() - setupStart < std::chrono::seconds(60))
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
-  if (shared.seated < o.clients) {
-    std::cerr << "only " << shared.seated << " of " << o.clients << " clients were seated after 60 s\n";
+  auto stopClients = [&] {
     shared.stopping = true;
     for (auto& g : guards) g.reset();
     for (auto& io : ios) io->stop();
     for (auto& t : threads) t.join();
+  };
+
+  // Connect in batches, so the servers' accept queues never overflow. A
+  // cluster run makes the rooms first, then the others search for seats.
+  auto setupStart = Clock::now();
+  auto startClients = [&](bool creators) {
+    int started = 0;
+    for (int i = 0; i < o.clients; ++i) {
+      if (o.cluster() && (i % o.roomSize == 0) != creators) continue;
+      asio::post(*ios[i % o.threads], [c = clients[i]] { c->Start(); });
+      if (++started % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  auto waitFor = [&](const std::atomic<int>& count, int target) {
+    while (count < target && Clock::now() - setupStart < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return count >= target;
+  };
+  bool ready = true;
+  if (o.cluster()) {
+    startClients(true);
+    ready = waitFor(shared.created, shared.rooms);
+    if (ready) startClients(false);
+  } else {
+    startClients(true);
+  }
+  ready = ready && waitFor(shared.seated, o.clients);
+  double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
+  if (!ready) {
+    std::cerr << "only " << shared.created << " rooms and " << shared.seated << " of " << o.clients
+              << " clients were seated after 60 s\n";
+    stopClients();
     return 1;
   }
 
@@ -492,17 +672,25 @@ int main(int argc, char** argv) {
     });
   std::this_thread::sleep_for(std::chrono::milliseconds(int(o.warmup * 1000)));
 
-  json before = Metrics(server);
-  double cpu0 = CpuSeconds(server.pid());
+  std::vector<NodeWindow> windows(static_cast<size_t>(nodeCount));
+  for (int n = 0; n < nodeCount; ++n) {
+    windows[size_t(n)].before = Metrics(*servers.nodes[size_t(n)]);
+    windows[size_t(n)].cpu0 = bench::ProcessStats::CpuSeconds(servers.nodes[size_t(n)]->pid());
+  }
   int64_t closes0 = shared.unexpectedCloses;
   shared.measuring = true;
   auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(int(o.seconds * 1000)));
   shared.measuring = false;
   double window = std::chrono::duration<double>(Clock::now() - t0).count();
-  double cpu = CpuSeconds(server.pid()) - cpu0;
-  json after = Metrics(server);
-  double rss = RssMb(server.pid());
+  std::vector<json> after(static_cast<size_t>(nodeCount));
+  std::vector<double> cpu(static_cast<size_t>(nodeCount)), rss(static_cast<size_t>(nodeCount));
+  for (int n = 0; n < nodeCount; ++n) {
+    const auto& server = *servers.nodes[size_t(n)];
+    cpu[size_t(n)] = bench::ProcessStats::CpuSeconds(server.pid()) - windows[size_t(n)].cpu0;
+    after[size_t(n)] = Metrics(server);
+    rss[size_t(n)] = bench::ProcessStats::RssMb(server.pid());
+  }
   int64_t closes = shared.unexpectedCloses - closes0;
 
   shared.stopping = true;
@@ -511,18 +699,55 @@ int main(int argc, char** argv) {
       for (int i = t; i < o.clients; i += o.threads) clients[i]->Stop();
     });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (auto& g : guards) g.reset();
-  for (auto& io : ios) io->stop();
-  for (auto& t : threads) t.join();
+  stopClients();
 
-  std::vector<float> latency;
+  std::vector<std::vector<float>> latencyByNode(static_cast<size_t>(nodeCount));
+  std::vector<float> latency, joinMs, createMs;
   int64_t framesIn = 0, patches = 0, writes = 0;
   for (auto& s : stats) {
-    latency.insert(latency.end(), s.latencyMs.begin(), s.latencyMs.end());
+    for (int n = 0; n < nodeCount; ++n) {
+      const auto& l = s.latencyMs[size_t(n)];
+      latencyByNode[size_t(n)].insert(latencyByNode[size_t(n)].end(), l.begin(), l.end());
+      latency.insert(latency.end(), l.begin(), l.end());
+    }
+    joinMs.insert(joinMs.end(), s.joinMs.begin(), s.joinMs.end());
+    createMs.insert(createMs.end(), s.createMs.begin(), s.createMs.end());
     framesIn += s.framesIn, patches += s.patches, writes += s.writes;
   }
-  auto delta = [&](const char* name) { return after.value(name, 0.0) - before.value(name, 0.0); };
-  const double maxMs = latency.empty() ? 0 : *std::max_element(latency.begin(), latency.end());
+  std::vector<int> clientsOn(static_cast<size_t>(nodeCount), 0);
+  for (const auto& c : clients) ++clientsOn[size_t(c->node())];
+
+  json perNode = json::array();
+  json total = {{"clients", 0}, {"cpuPercent", 0.0}, {"framesInPerSecond", 0.0}, {"framesOutPerSecond", 0.0},
+                {"closes", 0.0}, {"rssMb", 0.0}, {"tickToSendMs", {{"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}}}};
+  for (int n = 0; n < nodeCount; ++n) {
+    const json& b = windows[size_t(n)].before;
+    const json& a = after[size_t(n)];
+    auto delta = [&](const char* name) { return a.value(name, 0.0) - b.value(name, 0.0); };
+    json node = {{"node", n},
+                 {"clients", clientsOn[size_t(n)]},
+                 {"connections", a.value("rooms_connections", 0.0)},
+                 {"rooms", a.value("rooms_open", 0.0)},
+                 {"cpuPercent", 100.0 * cpu[size_t(n)] / window},
+                 {"framesInPerSecond", delta("rooms_frames_in_total") / window},
+                 {"framesOutPerSecond", delta("rooms_frames_out_total") / window},
+                 {"tickToSendMs",
+                  {{"p50", 1000 * a.value("rooms_tick_to_send_p50_seconds", 0.0)},
+                   {"p99", 1000 * a.value("rooms_tick_to_send_p99_seconds", 0.0)},
+                   {"max", 1000 * a.value("rooms_tick_to_send_max_seconds", 0.0)}}},
+                 {"endToEndMs", Quantiles(latencyByNode[size_t(n)])},
+                 {"closes", delta("rooms_closes_total")},
+                 {"rssMb", rss[size_t(n)]}};
+    total["clients"] = total["clients"].get<int>() + clientsOn[size_t(n)];
+    for (const char* k : {"cpuPercent", "framesInPerSecond", "framesOutPerSecond", "closes", "rssMb"})
+      total[k] = total[k].get<double>() + node[k].get<double>();
+    for (const char* q : {"p50", "p99", "max"})
+      total["tickToSendMs"][q] = std::max(total["tickToSendMs"][q].get<double>(), node["tickToSendMs"][q].get<double>());
+    perNode.push_back(node);
+  }
+  total["tickToSendMs"]["note"] = "the slowest node's quantile (each node keeps its own histogram)";
+  total["endToEndMs"] = Quantiles(latency);
+
   json report = {
       {"clients", o.clients},
       {"rooms", shared.rooms},
@@ -531,30 +756,34 @@ int main(int argc, char** argv) {
       {"writeRateHz", o.rate},
       {"seconds", window},
       {"setupSeconds", setupSeconds},
+      {"nodes", nodeCount},
       {"serverCore", o.serverCore},
+      {"serverCores", o.serverCores},
+      {"dbCores", o.dbCores},
       {"spinningGenerator", o.spin},
+      {"generatorThreads", o.threads},
       {"serverNice", o.serverNice},
-      {"loadAverage", LoadAverage()},
-      {"server",
-       {{"cpuPercent", 100.0 * cpu / window},
-        {"framesInPerSecond", delta("rooms_frames_in_total") / window},
-        {"framesOutPerSecond", delta("rooms_frames_out_total") / window},
-        {"tickToSendMs",
-         {{"p50", 1000 * after.value("rooms_tick_to_send_p50_seconds", 0.0)},
-          {"p99", 1000 * after.value("rooms_tick_to_send_p99_seconds", 0.0)},
-          {"max", 1000 * after.value("rooms_tick_to_send_max_seconds", 0.0)}}},
-        {"closes", delta("rooms_closes_total")},
-        {"connections", after.value("rooms_connections", 0.0)},
-        {"rssMb", rss}}},
+      {"loadAverage", bench::ProcessStats::LoadAverage()},
+      {"perNode", perNode},
+      {"total", total},
       {"clientsSaw",
        {{"writesPerSecond", writes / window},
         {"framesPerSecond", framesIn / window},
         {"patchesPerSecond", patches / window},
-        {"endToEndMs", {{"p50", Percentile(latency, 0.5)}, {"p99", Percentile(latency, 0.99)}, {"max", maxMs}}},
+        {"endToEndMs", Quantiles(latency)},
         {"unexpectedCloses", closes},
         {"errors", shared.errors.load()}}},
   };
+  // Kept for the one-server figures' readers: the same numbers under "server".
+  if (nodeCount == 1) report["server"] = perNode[0];
+  if (o.cluster())
+    report["seating"] = {{"createMs", Quantiles(createMs)},
+                         {"joinMs", Quantiles(joinMs)},
+                         {"redirects", shared.redirects.load()},
+                         {"what", "createMs: createRoom until joined (one client a room, all at once in batches of "
+                                  "100 every 20 ms); joinMs: joinRandom until joined, redirect and seat included, "
+                                  "for the others, started the same way once every room existed"}};
   std::cout << report.dump(2) << std::endl;
-  server.stop();
+  for (auto& n : servers.nodes) n->stop();
   return closes == 0 && shared.errors == 0 ? 0 : 1;
 }

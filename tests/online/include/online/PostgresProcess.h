@@ -28,10 +28,11 @@ class PostgresProcess {
   void start();
   const std::string& dir() const { return dir_.path(); }
   std::string log() const;
+  // The path of a PostgreSQL program (initdb, psql, …) of the installed version.
+  static std::string bin(const std::string& tool);
 
  private:
   std::vector<std::string> asOwner(std::vector<std::string> argv) const;
-  static std::string bin(const std::string& tool);
 
   TempDir dir_;
   bool fsync_;

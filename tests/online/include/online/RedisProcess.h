@@ -30,6 +30,7 @@ class RedisProcess {
   // SIGSTOP / SIGCONT: a Redis that hangs (connections open, no answers).
   void pause();
   void resume();
+  pid_t pid() const { return pid_; }
   // redis-cli's answer to a command, for checks from tests ("" when it failed).
   std::string cli(const std::vector<std::string>& args) const;
   std::string log() const;
