@@ -157,6 +157,7 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
     t = LoadPicture(renderer_, file->string());
     if (t.texture) {
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+      t.linear = true;
     } else {
       LogWarning("picture " + path + " could not be loaded: " + SDL_GetError());
     }
@@ -567,9 +568,38 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
   ++drawCalls_;
 }
 
+bool SdlRenderDevice::PixelExact(Rect src, const Quad& q) const {
+  if (q.toCanvas.b != 0 || q.toCanvas.c != 0) return false;
+  auto whole = [](float v) { return v == std::round(v); };
+  if (!whole(src.x) || !whole(src.y) || !whole(src.w) || !whole(src.h)) return false;
+  // The same snapping as Geometry's: the corners on whole pixels.
+  Rect r = q.local;
+  Vec2 p0 = canvas_.CanvasToWindow(q.toCanvas.Apply({r.x, r.y}));
+  Vec2 p1 = canvas_.CanvasToWindow(q.toCanvas.Apply({r.x + r.w, r.y + r.h}));
+  return std::fabs(std::round(p1.x) - std::round(p0.x)) == src.w &&
+         std::fabs(std::round(p1.y) - std::round(p0.y)) == src.h;
+}
+
+// A picture drawn texel for pixel looks the same sampled nearest or linear, and
+// nearest costs a GL rasteriser (Mesa's llvmpipe) about half as much per pixel.
+// Only large quads switch a texture to nearest, so that a sliced panel, whose
+// corners are exact and whose middle is stretched, never flips within a frame;
+// any quad that is not exact switches it back. The queued draws are flushed
+// first: they must keep the sampling they were queued with.
+void SdlRenderDevice::ChooseSampling(Tex& t, Rect src, const Quad& q) {
+  constexpr float kLargeQuad = 256 * 256;
+  if (!t.linear) return;
+  const bool exact = PixelExact(src, q);
+  const bool want = exact ? (t.nearest || src.w * src.h >= kLargeQuad) : false;
+  if (want == t.nearest) return;
+  SDL_RenderFlush(renderer_);
+  SDL_SetTextureScaleMode(t.texture, want ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  t.nearest = want;
+}
+
 void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad& dst, Color tint) {
   if (!info || info.id > int(textures_.size())) return;
-  const Tex& t = textures_[info.id - 1];
+  Tex& t = textures_[info.id - 1];
   if (src.w <= 0 || src.h <= 0) src = {0, 0, float(t.w), float(t.h)};
   // An opaque picture drawn at full alpha covers what is below exactly as a
   // blend would, without the per-pixel blending.
@@ -582,6 +612,7 @@ void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad&
     }
   if (t.opaque)
     SDL_SetTextureBlendMode(texture, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!software_ && c.a != 0) ChooseSampling(t, src, dst);
   Geometry(texture, src, t.w, t.h, dst, tint);
 }
 

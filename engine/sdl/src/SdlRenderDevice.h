@@ -53,6 +53,8 @@ class SdlRenderDevice : public RenderDevice {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // every pixel fully opaque: drawn without blending when untinted
+    bool linear = false;   // sampled linear when scaled
+    bool nearest = false;  // a linear one switched to nearest while drawn texel for pixel
     std::string file;     // where it was loaded from, for tinted copies
   };
   static Tex LoadPicture(SDL_Renderer* renderer, const std::string& file);
@@ -80,6 +82,9 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Surface* TintSource(const std::string& file);
   bool SteadyTint(const std::string& key);
   int TextPixelSize(const TextStyle& style, const std::string& utf8, int px);
+  // Whether the quad shows src texel for pixel: unrotated, unscaled, on whole pixels.
+  bool PixelExact(Rect src, const Quad& q) const;
+  void ChooseSampling(Tex& t, Rect src, const Quad& q);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
   // Whether any of the quad's window-space bounds falls inside the current clip
   // (or the whole output when nothing clips): what lies outside draws nothing.
