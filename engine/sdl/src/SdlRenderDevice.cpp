@@ -359,6 +359,28 @@ Vec2 SdlRenderDevice::MeasureText(const TextStyle& style, const std::string& utf
   return {w / canvas_.scale(), float(style.size)};
 }
 
+namespace {
+// A run of one piece that fills its line, in the run's format: the same pixels as
+// blitting it into a cleared run, without the clearing and the general blitter,
+// which took milliseconds for a praise word growing in (thousands of pixels
+// wide). Null (the piece kept) when it is not a 32-bit ARGB surface.
+SDL_Surface* Reordered(SDL_Surface* piece) {
+  if (piece->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(piece)) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, piece->w, piece->h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!out) return nullptr;
+  for (int y = 0; y < piece->h; ++y) {
+    const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(piece->pixels) + y * piece->pitch);
+    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < piece->w; ++x) {
+      const Uint32 p = from[x];  // 0xAARRGGBB to 0xAABBGGRR
+      to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+  }
+  SDL_FreeSurface(piece);
+  return out;
+}
+}  // namespace
+
 SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::string& utf8, int px) {
   std::vector<SDL_Surface*> parts;
   int width = 0, height = px;
@@ -397,6 +419,8 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
     parts.push_back(s);
   }
   if (parts.empty()) return nullptr;
+  if (parts.size() == 1 && parts[0]->w == width && parts[0]->h == height)
+    if (SDL_Surface* out = Reordered(parts[0])) return out;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), height, 32,
                                                     SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
