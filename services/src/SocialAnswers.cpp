@@ -1,5 +1,6 @@
 #include "services/SocialAnswers.h"
 
+#include "engine/net/Url.h"
 #include "services/BackendAnswers.h"
 
 #include <algorithm>
@@ -77,6 +78,22 @@ std::optional<std::vector<json>> ReadFriends(const json& j, size_t most) {
     out.push_back(std::move(row));
   }
   return out;
+}
+
+LoginRedirect ReadRedirect(std::string_view target, std::string_view path, std::string_view state) {
+  using Kind = LoginRedirect::Kind;
+  if (target.substr(0, path.size()) != path || (target.size() > path.size() && target[path.size()] != '?'))
+    return {};
+  auto q = qe::net::Url::Query(target);
+  if (q["state"] != state) return {Kind::Mismatch, ""};
+  if (const std::string& error = q["error"]; !error.empty()) {
+    if (error == "access_denied") return {Kind::Denied, ""};
+    std::string text;
+    for (char c : error.substr(0, 100)) text.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+    return {Kind::Failed, text};
+  }
+  if (!BackendAnswers::HeaderToken(q["code"])) return {Kind::NoCode, ""};
+  return {Kind::Code, q["code"]};
 }
 
 }  // namespace SocialAnswers

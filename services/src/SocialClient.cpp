@@ -125,12 +125,16 @@ void SocialClient::Finish(LoginResult result) {
 
 void SocialClient::OnRedirect(const std::string& target) {
   if (!pending_ || pending_->exchanging) return;
-  if (target.rfind(kRedirectPath, 0) != 0) return;  // a browser's favicon or the like
-  auto q = Url::Query(target);
-  if (q["state"] != pending_->state) return Finish({false, "the login's answer does not match its request"});
-  if (!q["error"].empty()) return Finish({q["error"] == "access_denied", q["error"] == "access_denied" ? "" : q["error"]});
-  if (q["code"].empty()) return Finish({false, "the login's answer holds no code"});
-  Exchange(q["code"]);
+  using Kind = SocialAnswers::LoginRedirect::Kind;
+  const SocialAnswers::LoginRedirect r = SocialAnswers::ReadRedirect(target, kRedirectPath, pending_->state);
+  switch (r.kind) {
+    case Kind::Other: return;
+    case Kind::Mismatch: return Finish({false, "the login's answer does not match its request"});
+    case Kind::Denied: return Finish({true, ""});
+    case Kind::Failed: return Finish({false, r.text});
+    case Kind::NoCode: return Finish({false, "the login's answer holds no code"});
+    case Kind::Code: return Exchange(r.text);
+  }
 }
 
 void SocialClient::Exchange(const std::string& code) {

@@ -145,4 +145,30 @@ TEST(ServerAnswers, SocialAnswersAreCheckedBeforeUse) {
   EXPECT_EQ(ReadFriends(J(R"({"data":[{"id":"1"},{"id":"2"}]})"), 1)->size(), 1u);
 }
 
+TEST(ServerAnswers, TheLoginsReturnGivesACodeOnlyWithItsStateAndInAUsableForm) {
+  using Kind = SocialAnswers::LoginRedirect::Kind;
+  struct {
+    const char* target;
+    Kind kind;
+    const char* text;
+  } cases[] = {
+      {"/quibbly/login?code=abc-_1&state=S1", Kind::Code, "abc-_1"},
+      {"/quibbly/login?code=abc&state=S2", Kind::Mismatch, ""},
+      {"/quibbly/login?code=abc", Kind::Mismatch, ""},
+      {"/quibbly/login?error=access_denied&state=S1", Kind::Denied, ""},
+      {"/quibbly/login?error=server%0Aerror%FF&state=S1", Kind::Failed, "server?error?"},
+      {"/quibbly/login?state=S1", Kind::NoCode, ""},
+      // A code that is not UTF-8 made the exchange's JSON throw out of the game.
+      {"/quibbly/login?code=%FF&state=S1", Kind::NoCode, ""},
+      {"/quibbly/login?code=a%22b&state=S1", Kind::NoCode, ""},
+      {"/favicon.ico", Kind::Other, ""},
+      {"/quibbly/loginx?code=abc&state=S1", Kind::Other, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = SocialAnswers::ReadRedirect(c.target, "/quibbly/login", "S1");
+    EXPECT_EQ(r.kind, c.kind) << c.target;
+    EXPECT_EQ(r.text, c.text) << c.target;
+  }
+}
+
 }  // namespace

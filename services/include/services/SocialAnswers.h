@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,5 +40,23 @@ std::optional<Profile> ReadProfile(const nlohmann::json& j);
 // 1..64 bytes, the first name at most 128 bytes ("" when absent) and the
 // picture an http(s) address; at most `most` of them. Nullopt without a data list.
 std::optional<std::vector<nlohmann::json>> ReadFriends(const nlohmann::json& j, size_t most);
+
+// The browser's return from the login page, as the game's loopback port
+// receives it: "/quibbly/login?code=…&state=…" or "…?error=…&state=…". The
+// network chooses it, and any page in the browser can send one too.
+struct LoginRedirect {
+  enum class Kind {
+    Other,     // not the login's path (a favicon or the like): ignored
+    Mismatch,  // not the state this login sent
+    Denied,    // the person cancelled (error=access_denied)
+    Failed,    // another error, named in `text`
+    NoCode,    // no usable code
+    Code,      // `text` is the code to exchange
+  } kind = Kind::Other;
+  // The code (token characters only, it goes into the exchange's JSON), or
+  // the error as printable ASCII of at most 100 bytes.
+  std::string text;
+};
+LoginRedirect ReadRedirect(std::string_view target, std::string_view path, std::string_view state);
 
 }  // namespace SocialAnswers

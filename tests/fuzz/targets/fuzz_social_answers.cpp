@@ -3,7 +3,9 @@
 // and a friend list, never a crash or a throw. A token goes into the
 // Authorization header (token characters only); the invite window then reads
 // each friend's id, first name and picture address with defaults, and that
-// must not throw either.
+// must not throw either. The same bytes are also read as the browser's return
+// from the login page (a target such as "/quibbly/login?code=…&state=s7Ate"):
+// a code is taken only with the login's state, and goes into JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SocialAnswers::Describe(500, "", j).size() > 200) std::abort();
   if (auto p = SocialAnswers::ReadProfile(j))
     if (p->id.empty() || p->id.size() > 64 || p->name.size() > 128) std::abort();
+  using Kind = SocialAnswers::LoginRedirect::Kind;
+  const auto back = SocialAnswers::ReadRedirect(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                "/quibbly/login", "s7Ate");
+  if (back.kind == Kind::Code) {
+    if (back.text.empty() || back.text.size() > 256) std::abort();
+    for (char c : back.text)
+      if (!TokenChar(c)) std::abort();
+    json{{"code", back.text}}.dump();
+  }
+  if (back.kind == Kind::Failed) {
+    if (back.text.empty() || back.text.size() > 100) std::abort();
+    for (char c : back.text)
+      if (c < 0x20 || c >= 0x7f) std::abort();
+  }
   for (size_t most : {size_t(0), size_t(2), size_t(100)}) {
     if (auto friends = SocialAnswers::ReadFriends(j, most)) {
       if (friends->size() > most) std::abort();
