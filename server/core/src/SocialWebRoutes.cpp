@@ -9,12 +9,9 @@
 #include "server/Tokens.h"
 #include "server/protocol/Multipart.h"
 #include "server/protocol/SocialBodies.h"
-#include "server/protocol/SocialRules.h"
 
 namespace qs {
 namespace {
-
-constexpr size_t kMaxPictureBytes = 1024 * 1024;
 
 using Page = std::function<HttpResponse(DbConnection&, const HttpRequest&, const PageUser&, int64_t now)>;
 using Open = std::function<HttpResponse(DbConnection&, const HttpRequest&, int64_t now)>;
@@ -84,10 +81,8 @@ HttpResponse uploadPicture(DbConnection& db, const HttpRequest& req, int64_t now
   const MultipartPart* csrf = body ? body->find("csrf") : nullptr;
   auto me = SocialWeb::user(db, req, now);
   if (!me || !csrf || !Tokens::sameSecret(csrf->data, me->csrf)) return SocialWeb::redirect("/social/login");
-  const MultipartPart* picture = body->find("picture");
-  const auto info = picture ? SocialRules::png(picture->data) : std::nullopt;
-  if (!info || picture->data.size() > kMaxPictureBytes || info->width < 16 || info->height < 16 || info->width > 2048 ||
-      info->height > 2048)
+  const MultipartPart* picture = profilePicture(*body);
+  if (!picture)
     return friendsPage(db, *me, "", "A picture must be a PNG of at most 1 MB, 16 to 2048 pixels a side.");
   SocialStore::setPicture(db, me->id, picture->data);
   return friendsPage(db, *me, "Your new picture is up.", "");
@@ -150,7 +145,7 @@ void SocialWebRoutes::add(ServerContext& ctx, RequestRunner& runner) {
         runner.run(DbPool::Kind::Write, std::move(reply),
                    [&ctx, req](DbConnection& db) { return uploadPicture(db, *req, ctx.clock.nowMs()); });
       },
-      kMaxPictureBytes + 64 * 1024);
+      kMaxProfilePictureBytes + 64 * 1024);
   // The picture of a photo: its owner and the owner's friends only.
   open(ctx, runner, "GET", "/social/photos/{file}", K::Read, [](DbConnection& db, const HttpRequest& req, int64_t now) {
     auto me = SocialWeb::user(db, req, now);

@@ -116,6 +116,15 @@ PhotoPost parsePhotoPost(std::string_view contentType, std::string_view text) {
   return post;
 }
 
+const MultipartPart* profilePicture(const MultipartBody& upload) {
+  const MultipartPart* picture = upload.find("picture");
+  const auto info = picture ? SocialRules::png(picture->data) : std::nullopt;
+  if (!info || picture->data.size() > kMaxProfilePictureBytes || info->width < 16 || info->height < 16 ||
+      info->width > 2048 || info->height > 2048)
+    return nullptr;
+  return picture;
+}
+
 SignupForm readSignupForm(const FormFields& form) {
   SignupForm f{formField(form, "name"), formField(form, "username"), formField(form, "password")};
   if (!SocialRules::displayName(f.name)) f.refusal = "Please enter your name (up to 40 characters).";

@@ -1,15 +1,15 @@
 // The social network's request readers on any bytes: the graph paging and
 // picture parameters, the app request, activity and photo bodies, the code
 // grant of a token request, the login request of the authorize page and the
-// web page's forms and cookies. Each gives a value that keeps the route's
+// web page's forms, cookies and profile picture upload. Each gives a value that keeps the route's
 // rules or an ApiError with a client status (whose error body serialises),
 // never another exception or a crash. What is accepted can be stored and
 // quoted in a JSON answer (UTF-8), and a redirect back to the app stays on the
 // app's loopback address with nothing that could break the Location header.
 //
 // Input: the first byte picks the reader; the rest is what the route reads
-// (a query string as it follows '?', a body, or for the photo a content type
-// line, then the body).
+// (a query string as it follows '?', a body, or for the photo and the profile
+// picture a content type line, then the body).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,8 +119,21 @@ void Photo(std::string_view input) {
   Quotable(p.message);  // the message is stored and listed with the photo
 }
 
+void ProfilePicture(std::string_view input) {
+  const size_t eol = input.find('\n');
+  if (eol == std::string_view::npos) return;
+  const auto upload = qs::MultipartBody::parse(input.substr(0, eol), input.substr(eol + 1));
+  if (!upload) return;
+  if (const qs::MultipartPart* p = qs::profilePicture(*upload)) {
+    const auto info = qs::SocialRules::png(p->data);
+    if (!info || p->data.size() > qs::kMaxProfilePictureBytes || info->width < 16 || info->width > 2048 ||
+        info->height < 16 || info->height > 2048)
+      std::abort();
+  }
+}
+
 void Read(uint8_t which, std::string_view body) {
-  switch (which % 10) {
+  switch (which % 11) {
     case 0: return Paging(body);
     case 1: return AppRequest(body);
     case 2: return qs::parseActivity(body, kApp);
@@ -134,6 +147,7 @@ void Read(uint8_t which, std::string_view body) {
       for (const auto& [k, v] : qs::parseCookies(body))
         if (k.empty() || k.find(';') != std::string::npos || v.find(';') != std::string::npos) std::abort();
       return;
+    case 10: return ProfilePicture(body);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/protocol/FormBody.h"
+#include "server/protocol/Multipart.h"
 #include "server/protocol/QueryString.h"
 
 namespace qs {
@@ -57,6 +58,11 @@ struct PhotoPost {
   int width = 0, height = 0;
 };
 PhotoPost parsePhotoPost(std::string_view contentType, std::string_view body);
+
+// The web page's new profile picture: the part "picture" of an upload, a PNG
+// of at most kMaxProfilePictureBytes and 16..2048 pixels a side; null otherwise.
+constexpr size_t kMaxProfilePictureBytes = 1024 * 1024;
+const MultipartPart* profilePicture(const MultipartBody& upload);
 
 // The web page's sign-up form. `refusal` is the text the page shows when the
 // fields cannot make an account, nullptr when they can.
