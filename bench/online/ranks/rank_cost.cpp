@@ -4,14 +4,19 @@
 // sizes (scores 0..1400, as the solo board has, so many players share one),
 // a listing page's 25 ranks at once, filling the set from the records, and
 // the per-account rate check in this process against the shared bucket in
-// Redis. Redis (a Unix socket) and PostgreSQL are throwaway processes; fsync
-// is off (nothing here writes while timing).
+// Redis. Then the same over HTTP, as a player sees it: a server without Redis
+// and one with it on one database, asked for a rank, a listing page and a
+// route that only checks the rate limit. Redis (a Unix socket) and PostgreSQL
+// are throwaway processes; fsync is off (nothing here writes while timing).
 //
 //   online_rank_cost [--engine sqlite|postgresql] [--sizes 1000,100000,1000000] [--queries 2000]
+//                    [--http-records 100000] [--requests 300]
 #include "cluster/RedisRankIndex.h"
 #include "cluster/RedisRateLimiter.h"
+#include "online/BackendSeed.h"
 #include "online/PostgresProcess.h"
 #include "online/RedisProcess.h"
+#include "online/ServerProcess.h"
 #include "online/TempDir.h"
 #include "server/DbPool.h"
 #include "server/DbTransaction.h"
@@ -27,6 +32,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,6 +44,8 @@ struct Options {
   std::string engine = "sqlite";
   std::vector<int> sizes = {1000, 100000, 1000000};
   int queries = 2000;
+  int httpRecords = 100000;  // 0: no HTTP part
+  int requests = 300;
 };
 
 Options parse(int argc, char** argv) {
@@ -48,6 +56,10 @@ Options parse(int argc, char** argv) {
       o.engine = v;
     } else if (a == "--queries") {
       o.queries = std::stoi(v);
+    } else if (a == "--http-records") {
+      o.httpRecords = std::stoi(v);
+    } else if (a == "--requests") {
+      o.requests = std::stoi(v);
     } else if (a == "--sizes") {
       o.sizes.clear();
       std::stringstream list(v);
@@ -80,6 +92,20 @@ Figures time(int calls, const std::function<void()>& call) {
 
 void print(const std::string& what, const Figures& f) {
   std::printf("  %-44s p50 %9.1f us  p99 %9.1f us  mean %9.1f us\n", what.c_str(), f.p50, f.p99, f.mean);
+}
+
+// Accounts 1..n, so that listings find a name for every record.
+void seedAccounts(qs::DbConnection& db, int n) {
+  qs::DbTransaction tx(db, true);
+  for (int first = 1; first <= n; first += 500) {
+    std::string sql = "insert into account (id, created_at, display_name) values ";
+    for (int id = first; id < first + 500 && id <= n; ++id)
+      sql += (id == first ? "(" : ", (") + std::to_string(id) + ", 0, 'P" + std::to_string(id) + "')";
+    db.query(sql);
+  }
+  tx.commit();
+  if (db.dialect() == qs::DbDialect::Postgres)
+    db.query("select setval(pg_get_serial_sequence('account', 'id'), $1)", {int64_t{n}});
 }
 
 void seedBoard(qs::DbConnection& db, int records, std::mt19937& random) {
@@ -145,6 +171,44 @@ void rates(const std::shared_ptr<cluster::RedisPool>& redis, int queries, std::m
   print("shared through Redis", time(queries * 5, [&] { shared.allow(account(random)); }));
 }
 
+// A player's questions over HTTP to a server without Redis and one with it,
+// on a board of `records` (both servers on the one database).
+void overHttp(const std::string& url, qs::DbConnection& db, qtest::RedisProcess& redis, int records, int requests,
+              std::mt19937& random) {
+  std::printf("over HTTP, board of %d records (a connection per request)\n", records);
+  seedBoard(db, records, random);
+  redis.cli({"del", std::string("qs:lb:") + kBoard});
+  qtest::ServerProcess::Options options;
+  options.db = url;
+  options.config = R"({"backend":{"rateLimit":{"perSecond":1000000,"burst":1000000}}})";
+  qtest::ServerProcess plain(options);
+  options.args = {"--redis", redis.url()};
+  qtest::ServerProcess shared(options);
+  const qtest::Player me = qtest::BackendSeed(plain.http()).socialPlayer("42", "Ann");
+  shared.http().post(std::string("/gs/v1/leaderboards/") + kBoard, {{"score", 700}}, me.session);
+  for (int i = 0; i < 500 && redis.cli({"zscore", std::string("qs:lb:") + kBoard, "*"}) != "-inf"; ++i) {
+    shared.http().get(std::string("/gs/v1/leaderboards/") + kBoard + "/me", me.session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  struct Question {
+    const char* name;
+    std::string target;
+  };
+  const std::vector<Question> questions = {
+      {"GET .../me (one rank)", std::string("/gs/v1/leaderboards/") + kBoard + "/me"},
+      {"GET ...?view=around&limit=25", std::string("/gs/v1/leaderboards/") + kBoard + "?view=around&limit=25"},
+      {"GET /v1/inventory (the rate check only)", "/v1/inventory"},
+  };
+  for (const Question& q : questions) {
+    for (auto* server : {&plain, &shared}) {
+      const int n = server == &plain && q.target.find("around") != std::string::npos ? std::max(20, requests / 10)
+                                                                                      : requests;
+      print(std::string(q.name) + (server == &plain ? ", SQL" : ", Redis"),
+            time(n, [&] { server->http().get(q.target, me.session); }));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,8 +228,12 @@ int main(int argc, char** argv) {
     qs::Migrations::apply(*db);
     std::mt19937 random(16);
     std::printf("engine %s, %d queries per figure\n", o.engine.c_str(), o.queries);
+    int most = o.httpRecords;
+    for (int records : o.sizes) most = std::max(most, records);
+    seedAccounts(*db, most);
     for (int records : o.sizes) ranks(*db, redis, records, o.queries, random);
     rates(redis, o.queries, random);
+    if (o.httpRecords > 0) overHttp(url, *db, redisServer, o.httpRecords, o.requests, random);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "online_rank_cost: " << e.what() << "\n";

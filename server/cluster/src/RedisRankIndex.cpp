@@ -18,6 +18,15 @@ for i = 1, #ARGV do out[i + 1] = redis.call('ZCOUNT', KEYS[1], '(' .. ARGV[i], '
 return out
 )lua";
 
+// KEYS: the set. ARGV: a position. → nil when the set is not filled, {} past
+// the end (the marker comes last), else {score}.
+constexpr const char* kScoreAt = R"lua(
+if not redis.call('ZSCORE', KEYS[1], '*') then return false end
+local r = redis.call('ZREVRANGE', KEYS[1], ARGV[1], ARGV[1], 'WITHSCORES')
+if #r == 0 or r[1] == '*' then return {} end
+return {r[2]}
+)lua";
+
 // KEYS: set, next, building, gone. ARGV: account, score, exact ('1' may lower).
 // A set that is not there is left alone (it is filled from the database).
 constexpr const char* kUpdate = R"lua(
@@ -110,6 +119,21 @@ std::vector<int64_t> RedisRankIndex::ranksOf(qs::DbConnection& db, const std::st
   }
   ++fromSql_;
   return sql_.ranksOf(db, board, scores);
+}
+
+std::optional<int64_t> RedisRankIndex::scoreAt(qs::DbConnection&, const std::string& board, int64_t position) {
+  try {
+    dropStale();
+    const RedisValue v = redis_->run({"EVAL", kScoreAt, "1", keysOf(board).set, std::to_string(position)});
+    if (v.nil()) scheduleFill(board);
+    if (v.kind != RedisValue::Kind::Array || v.items.size() != 1) return std::nullopt;
+    ++fromRedis_;
+    return std::stoll(v.items.front().text);
+  } catch (const RedisDown&) {
+    return std::nullopt;
+  } catch (const std::logic_error&) {  // not a whole number
+    return std::nullopt;
+  }
 }
 
 int64_t RedisRankIndex::size(qs::DbConnection& db, const std::string& board) {

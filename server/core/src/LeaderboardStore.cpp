@@ -66,10 +66,18 @@ void LeaderboardStore::removeAll(DbConnection& db, int64_t accountId) {
     ranks_->removed(db, r.str(0), accountId);
 }
 
+// When the index knows the score at `offset`, the page starts at that score
+// and skips only the records tied with it that come first.
 std::vector<BoardEntry> LeaderboardStore::page(DbConnection& db, const std::string& board, int64_t offset, int limit) {
+  std::string where = "where r.board_id = $1";
+  DbParams params{board, int64_t{limit}, offset};
+  if (std::optional<int64_t> first = ranks_->scoreAt(db, board, offset)) {
+    where += " and r.score <= $4";
+    params[2] = std::max<int64_t>(0, offset - (ranks_->rankOf(db, board, *first) - 1));
+    params.emplace_back(*first);
+  }
   std::vector<BoardEntry> out;
-  for (const DbRow& r : db.query(std::string(kSelect) + "where r.board_id = $1" + kOrder + " limit $2 offset $3",
-                                 {board, int64_t{limit}, offset}))
+  for (const DbRow& r : db.query(std::string(kSelect) + where + kOrder + " limit $2 offset $3", params))
     out.push_back(entryOf(r));
   rank(db, board, out);
   return out;
@@ -95,10 +103,12 @@ std::vector<BoardEntry> LeaderboardStore::around(DbConnection& db, const std::st
       "select score, updated_at from leaderboard_record where board_id = $1 and account_id = $2", {board, accountId});
   if (mine.empty()) return top(db, board, limit);
   const int64_t score = mine.front().i64(0), at = mine.front().i64(1);
-  const int64_t before = db.query(
-                             "select count(*) from leaderboard_record where board_id = $1 and (score > $2 or "
-                             "(score = $2 and (updated_at < $3 or (updated_at = $3 and account_id < $4))))",
-                             {board, score, at, accountId})
+  // The records above the player's score, then those tied with it that came first.
+  const int64_t before = rankOf(db, board, score) - 1 +
+                         db.query(
+                               "select count(*) from leaderboard_record where board_id = $1 and score = $2 and "
+                               "(updated_at < $3 or (updated_at = $3 and account_id < $4))",
+                               {board, score, at, accountId})
                              .front()
                              .i64(0);
   const int64_t total = size(db, board);

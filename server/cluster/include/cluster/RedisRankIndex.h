@@ -16,7 +16,9 @@
 // only rise (ZADD GT), so updates arriving out of order keep the best.
 // A write that cannot reach Redis leaves the set behind the database; this
 // process then drops the set at its next contact with Redis, and it is filled
-// again. Any failure answers from SQL, which gives the same ranks.
+// again. Any failure answers from SQL, which gives the same ranks. The set
+// also tells a listing the score its page starts at (ZREVRANGE by position:
+// ties sit together in either order, so the score at a position is the same).
 #include "cluster/RedisPool.h"
 #include "server/DbPool.h"
 #include "server/RankIndex.h"
@@ -40,6 +42,7 @@ class RedisRankIndex : public qs::RankIndex {
   int64_t rankOf(qs::DbConnection& db, const std::string& board, int64_t score) override;
   std::vector<int64_t> ranksOf(qs::DbConnection& db, const std::string& board,
                                const std::vector<int64_t>& scores) override;
+  std::optional<int64_t> scoreAt(qs::DbConnection& db, const std::string& board, int64_t position) override;
   int64_t size(qs::DbConnection& db, const std::string& board) override;
   void updated(qs::DbConnection& db, const std::string& board, int64_t accountId, int64_t score, bool exact) override;
   void removed(qs::DbConnection& db, const std::string& board, int64_t accountId) override;

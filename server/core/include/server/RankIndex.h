@@ -5,6 +5,7 @@
 // front of it on a bigger deployment (cluster::RedisRankIndex).
 #include "server/DbConnection.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class RankIndex {
   virtual int64_t rankOf(DbConnection& db, const std::string& board, int64_t score) = 0;
   // rankOf for each score, in order (one trip for an index kept elsewhere).
   virtual std::vector<int64_t> ranksOf(DbConnection& db, const std::string& board, const std::vector<int64_t>& scores);
+  // The score at `position` in board order (0: the highest) when the index
+  // can tell it without walking the records before it; nullopt otherwise and
+  // past the end. Listings start their page there.
+  virtual std::optional<int64_t> scoreAt(DbConnection&, const std::string&, int64_t) { return std::nullopt; }
   // How many records the board holds.
   virtual int64_t size(DbConnection& db, const std::string& board) = 0;
   // A record's score is now `score`, written through `db` in the current job;
