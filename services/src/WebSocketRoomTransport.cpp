@@ -6,6 +6,7 @@
 #include "engine/net/Http.h"
 #include "engine/net/WebSocket.h"
 #include "progress/Global.h"
+#include "services/BackendAnswers.h"
 #include "services/BackendManager.h"
 #include "services/RoomClient.h"
 
@@ -86,10 +87,10 @@ void RoomAuth::Token(std::function<void(std::string, std::string)> done) {
   r.body = body.dump();
   r.retryDelays = {0.5, 1};
   qe::net::Http::Send(std::move(r), poster_, [this, done](qe::net::HttpResponse a) {
-    nlohmann::json j = nlohmann::json::parse(a.body, nullptr, false);
-    if (!a.ok() || !j.is_object() || !j.contains("session") || !j["session"].is_string())
-      return done("", "device sign-in failed (" + std::to_string(a.status) + " " + a.error + ")");
-    guestToken_ = j["session"].get<std::string>();
+    // The session goes into the room connection's Authorization header.
+    const auto signIn = a.ok() ? BackendAnswers::ReadSignIn(BackendAnswers::Parse(a.body)) : std::nullopt;
+    if (!signIn) return done("", "device sign-in failed (" + std::to_string(a.status) + " " + a.error + ")");
+    guestToken_ = signIn->session;
     done(guestToken_, "");
   });
 }
