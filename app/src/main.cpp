@@ -221,6 +221,9 @@ int main(int argc, char** argv) {
   wo.maxFrames = o.maxFrames;
   if (o.width == 0) wo.geometry = StoredWindowGeometry(store);  // --window wins over the last place
   wo.wantsRaise = InstanceLock::TakeRaiseRequest;
+  // The sound opens once the first frame shows (the mixer and its codecs take a
+  // while to load); nothing plays before the scene's first step anyway.
+  wo.afterFirstFrame = [] { qe::AudioDevice::Install(qe::SdlAudioDevice::Open()); };
   qe::SdlWindow window(scene, resources, wo);
   if (!window.ok()) {
     std::fprintf(stderr, "quibbly: cannot open a window (%s); try --headless\n",
@@ -228,8 +231,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   shown = &window;
-  qe::AudioDevice::Install(qe::SdlAudioDevice::Open());
   int code = window.Run(quitPath);
-  qe::AudioDevice::Install(nullptr);  // the mixer closes before SDL does
+  qe::SdlAudioDevice::UninstallLeavingOpen();  // the process ends: no need to wait for the mixer to close
   return code;
 }

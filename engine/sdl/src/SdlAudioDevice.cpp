@@ -48,6 +48,7 @@ struct SdlAudioDevice::Impl {
   int musicChannel = -1;  // the channel the music stream plays for, or -1
   std::vector<Timing> timing;
   int mixerChannels = 0;
+  bool leaveOpen = false;  // see UninstallLeavingOpen
 
   Timing* At(int channel) {
     if (channel < 0 || channel >= mixerChannels) return nullptr;
@@ -112,9 +113,17 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open() {
 
 SdlAudioDevice::SdlAudioDevice() : impl_(std::make_unique<Impl>()) {}
 
+void SdlAudioDevice::UninstallLeavingOpen() {
+  if (auto* device = dynamic_cast<SdlAudioDevice*>(AudioDevice::Installed())) device->impl_->leaveOpen = true;
+  AudioDevice::Install(nullptr);
+}
+
 SdlAudioDevice::~SdlAudioDevice() {
   Mix().HaltChannel(-1);
   Mix().HaltMusic();
+  // Halted, the mixer's thread mixes silence and touches no clip: what it
+  // still holds goes with the process.
+  if (impl_->leaveOpen) return;
   for (auto& [handle, chunk] : impl_->chunks) Mix().FreeChunk(chunk);
   for (auto& [handle, stream] : impl_->streams)
     if (stream.music) Mix().FreeMusic(stream.music);

@@ -337,6 +337,7 @@ int SdlWindow::Run(const std::function<void()>& onQuit) {
   // The first frame is drawn before any update so the window shows at once; it
   // counts as the first of maxFrames.
   impl_->DrawFrame();
+  if (impl_->options.afterFirstFrame) impl_->options.afterFirstFrame();
   int frames = 1;
   bool limited = impl_->options.maxFrames > 0;
   while (!impl_->quit && !(limited && frames >= impl_->options.maxFrames)) {

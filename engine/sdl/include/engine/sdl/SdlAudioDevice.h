@@ -18,6 +18,11 @@ class SdlAudioDevice : public AudioDevice {
  public:
   static std::unique_ptr<AudioDevice> Open();
   ~SdlAudioDevice() override;
+  // For a process about to end: the installed device (if it is this kind) goes
+  // quiet at once and is taken out of use, but the sound device itself is left
+  // for the system to close with the process, because closing it waits for the
+  // mixer's thread (about 70 ms, with the instance lock still held).
+  static void UninstallLeavingOpen();
 
   std::string_view name() const override { return "SDL_mixer"; }
   int OpenClip(const std::filesystem::path& file, double knownSeconds, std::string* error) override;

@@ -37,6 +37,9 @@ struct WindowOptions {
   WindowGeometry geometry;
   // Asked each frame: true brings the window forward (another launch wanted it).
   std::function<bool()> wantsRaise;
+  // Runs once, right after the first frame is presented and before the scene's
+  // first step: work the first picture need not wait for (opening the sound).
+  std::function<void()> afterFirstFrame;
 };
 
 class SdlWindow {
