@@ -1,6 +1,7 @@
 # make play  - set up, build and start the game in a window
 # make test  - set up, build and run every test (a test that fails is run once more,
 #              since the real-process tests share the machine with everything else)
+#              UNITY=ON (or OFF) with build or test: batched compiles, the fastest clean build
 # make screens - every screen and popup at three window sizes, one contact sheet each, in BUILD/screens
 # make sanitize - the tests with address and undefined-behaviour checks, in build-sanitize
 BUILD ?= build
@@ -15,7 +16,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 build: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(UNITY),-DQUIBBLY_UNITY=$(UNITY))
 	cmake --build $(BUILD) -j $(JOBS)
 
 SANITIZE_BUILD ?= build-sanitize

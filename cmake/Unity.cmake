@@ -7,6 +7,8 @@ set(QUIBBLY_UNITY_ALONE
   multiplayer/src/MultiplayerGameManager.cpp
   multiplayer/src/PlayerManager.cpp
   puzzle/src/EmojiNameBubble.cpp
+  server/cluster/src/RedisRankIndex.cpp
+  server/cluster/src/RedisRateLimiter.cpp
   scene/src/GameServicesBuilder.cpp
   scene/src/SocialBuilder.cpp
   scene/src/TutorialBuilder.cpp
