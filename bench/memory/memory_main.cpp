@@ -7,6 +7,7 @@
 // render device holds.
 // With --shots DIR it also saves the window after every wait of the tour, for
 // comparing what the screens show before and after a change.
+// MEMORY_TOUR_SMAPS=FILE copies /proc/self/smaps there at the tour's end.
 // Usage: memory_tour [--software] [--quiet] [--shots DIR]   (needs a display: run.sh)
 #include <malloc.h>
 #include <sys/resource.h>
@@ -85,10 +86,11 @@ void Report(const char* renderer, const char* phase, BenchGame& game) {
   qe::RenderMemory m = game.window() ? game.window()->memory() : qe::RenderMemory{};
   std::printf("%-8s %-12s rss %6.1f | heap %5.1f anon %5.1f libs %5.1f shared %5.1f files %4.1f "
               "stack %3.1f | malloc used %5.1f free %5.1f mmapped %5.1f, %d threads | "
-              "pictures %d %5.1f, text %d %4.1f, tints %d %4.1f, surfaces %d %4.1f\n",
+              "pictures %d %5.1f (%d loads), text %d %4.1f, tints %d %4.1f, surfaces %d %4.1f\n",
               renderer, phase, StatusMiB("VmRSS"), kinds["heap"], kinds["anon"], kinds["libs"],
               kinds["shared"], kinds["files"], kinds["stack"], mi.uordblks / kMiB,
               mi.fordblks / kMiB, mi.hblkhd / kMiB, Threads(), m.pictures, m.pictureBytes / kMiB,
+              m.pictureLoads,
               m.texts, m.textBytes / kMiB, m.tints, m.tintBytes / kMiB, m.surfaces,
               m.surfaceBytes / kMiB);
 }
@@ -158,7 +160,8 @@ int main(int argc, char** argv) {
       std::ofstream out(std::getenv("MEMORY_TOUR_SMAPS"));
       out << in.rdbuf();
     }
-    std::printf("%-8s %zu frames drawn, %d tour steps failed\n", name, game.frames.size(), failed);
+    std::printf("%-8s %zu frames drawn, %d tour steps failed: %s\n", name, game.frames.size(), failed,
+                game.frames.Summary().c_str());
     std::printf("%-8s RSS at start %.1f MiB, at the tour's end %.1f MiB, peak %.1f MiB\n", name,
                 startRss, StatusMiB("VmRSS"), StatusMiB("VmHWM"));
   }

@@ -78,6 +78,10 @@ void OffscreenRenderer::SetTextCacheBudget(size_t bytes) {
   if (impl_->device) impl_->device->textCache().SetBudget(bytes);
 }
 
+void OffscreenRenderer::SetPictureBudget(size_t bytes) {
+  if (impl_->device) impl_->device->SetPictureBudget(bytes);
+}
+
 RenderMemory OffscreenRenderer::memory() const {
   return impl_->device ? impl_->device->memory() : RenderMemory{};
 }

@@ -1,5 +1,7 @@
 #include "SdlRenderDevice.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,11 +71,14 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   drawCalls_ = 0;
   ++frame_;
   DropStale();
+  TrimPictures();
+  TrimHeap();
   copiesThisFrame_ = 0;
   LoadAhead();
   SDL_RenderSetClipRect(renderer_, nullptr);
   visiblePx_ = {0, 0, 0, 0};
   SDL_GetRendererOutputSize(renderer_, &visiblePx_.w, &visiblePx_.h);
+  outputPixels_ = visiblePx_.w * visiblePx_.h;
   SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
@@ -149,7 +154,9 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   if (path.rfind("file:", 0) == 0) return FileTexture(path.substr(5));
   auto it = textureIds_.find(path);
   if (it != textureIds_.end()) {
-    const Tex& t = textures_[it->second - 1];
+    Tex& t = textures_[it->second - 1];
+    if (t.evicted) Reload(t);
+    t.used = std::max(t.used, frame_);
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
   }
   Tex t;
@@ -162,10 +169,55 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
       LogWarning("picture " + path + " could not be loaded: " + SDL_GetError());
     }
   }
+  t.used = frame_;
+  pictureBytes_ += Bytes(t);
+  ++pictureLoads_;
   textures_.push_back(t);
+  TrimPictures();
   int id = int(textures_.size());
   textureIds_[path] = id;
   return t.texture ? TextureInfo{id, t.w, t.h} : TextureInfo{};
+}
+
+void SdlRenderDevice::Reload(Tex& t) {
+  Tex fresh = LoadPicture(renderer_, t.file);
+  t.evicted = false;
+  t.used = std::max(t.used, frame_);  // in use: the trim below must not take it again
+  if (!fresh.texture) {
+    LogWarning("picture " + t.file + " could not be loaded again: " + SDL_GetError());
+    return;
+  }
+  SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
+  t.texture = fresh.texture;
+  t.nearest = false;
+  pictureBytes_ += Bytes(t);
+  ++pictureLoads_;
+  TrimPictures();
+}
+
+void SdlRenderDevice::TrimPictures() {
+  if (pictureBytes_ <= pictureBudget_) return;
+  std::vector<Tex*> idle;
+  for (Tex& t : textures_)
+    if (t.texture && !t.file.empty() && t.used + 1 < frame_) idle.push_back(&t);
+  std::sort(idle.begin(), idle.end(), [](const Tex* a, const Tex* b) { return a->used < b->used; });
+  for (Tex* t : idle) {
+    if (pictureBytes_ <= pictureBudget_) break;
+    pictureBytes_ -= Bytes(*t);
+    picturesFreed_ += Bytes(*t);
+    SDL_DestroyTexture(t->texture);
+    t->texture = nullptr;
+    t->evicted = true;
+  }
+}
+
+// Freed textures leave holes among the small blocks of the heap; after a screen
+// change has freed several megabytes the allocator returns the free pages.
+void SdlRenderDevice::TrimHeap() {
+  const size_t freed = picturesFreed_ + textCache_.freed() + tinted_.freed();
+  if (freed - freedAtTrim_ < kTrimAfterBytes) return;
+  freedAtTrim_ = freed;
+  malloc_trim(0);
 }
 
 RenderMemory SdlRenderDevice::memory() const {
@@ -175,6 +227,7 @@ RenderMemory SdlRenderDevice::memory() const {
       m.pictureBytes += size_t(t.w) * size_t(t.h) * 4;
       ++m.pictures;
     }
+  m.pictureLoads = pictureLoads_;
   m.textBytes = textCache_.bytes();
   m.texts = int(textCache_.size());
   m.tintBytes = tinted_.bytes();
@@ -207,7 +260,8 @@ void SdlRenderDevice::LoadAhead() {
   while (!prefetchQueue_.empty() && SDL_GetPerformanceCounter() - start < budget) {
     const std::string path = std::move(prefetchQueue_.front());
     prefetchQueue_.erase(prefetchQueue_.begin());
-    Texture(path);
+    if (TextureInfo info = Texture(path))
+      textures_[info.id - 1].used = std::max(textures_[info.id - 1].used, frame_ + kAheadFrames);
   }
 }
 
@@ -232,10 +286,12 @@ TextureInfo SdlRenderDevice::FileTexture(const std::string& file) {
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
   }
   Tex t = LoadPicture(renderer_, file);
-  t.file.clear();  // it changes under the same id: no tinted copies of it
+  t.file.clear();  // it changes under the same id: no tinted copies of it, never evicted
   fileStamps_[key] = stamp;
+  pictureBytes_ += Bytes(t);
   if (it != textureIds_.end()) {
     Tex& old = textures_[it->second - 1];
+    pictureBytes_ -= Bytes(old);
     if (old.texture) SDL_DestroyTexture(old.texture);
     old = t;
     return t.texture ? TextureInfo{it->second, t.w, t.h} : TextureInfo{};
@@ -489,14 +545,33 @@ int SdlRenderDevice::TextPixelSize(const TextStyle& style, const std::string& ut
   auto [it, first] = lastTextPx_.try_emplace(key, TextScale{px, 0, frame_, 0});
   TextScale& scale = it->second;
   if (!first && scale.frame != frame_) scale = {px, scale.px, frame_, scale.raster};
-  if (scale.before == 0 || scale.before == scale.px) {
+  const bool still = scale.before == scale.px;
+  if (still) {
     if (px == scale.px) scale.raster = px;
     return px;
   }
   if (textCache_.Find(keyAt(px), frame_)) return px;
-  const bool near = scale.raster >= px && scale.raster * 1000 <= px * 1415;
-  if (!near || !textCache_.Find(keyAt(scale.raster), frame_)) scale.raster = RasterStep(px);
+  // Until it is seen holding still, a run is rasterised at most as large as the
+  // whole window (a word zooming in from far larger than the screen).
+  const int cap = std::max(1, LargestRaster(style, utf8));
+  const int target = std::min(px, cap);
+  if (scale.before == 0) {
+    if (px == scale.px) scale.raster = target;
+    return target;
+  }
+  const bool near = scale.raster >= target && scale.raster * 1000 <= target * 1415;
+  if (!near || !textCache_.Find(keyAt(scale.raster), frame_))
+    scale.raster = std::min(RasterStep(target), std::max(target, cap));
   return scale.raster;
+}
+
+// The pixel size at which a run's raster covers as many pixels as the window.
+int SdlRenderDevice::LargestRaster(const TextStyle& style, const std::string& utf8) {
+  const int base = PixelSize(style.size);
+  const double width = double(MeasureText(style, utf8).x) * canvas_.scale();  // pixels at base
+  if (width <= 0 || outputPixels_ <= 0) return 1 << 20;
+  // A run's raster is about 1.3 times its pixel size tall.
+  return int(std::sqrt(double(outputPixels_) * base / (width * 1.3)));
 }
 
 // Whether a tint was asked for already in an earlier frame: one that changes
@@ -624,6 +699,9 @@ void SdlRenderDevice::ChooseSampling(Tex& t, Rect src, const Quad& q) {
 void SdlRenderDevice::DrawTexture(const TextureInfo& info, Rect src, const Quad& dst, Color tint) {
   if (!info || info.id > int(textures_.size())) return;
   Tex& t = textures_[info.id - 1];
+  if (t.evicted) Reload(t);
+  if (!t.texture) return;
+  t.used = std::max(t.used, frame_);
   if (src.w <= 0 || src.h <= 0) src = {0, 0, float(t.w), float(t.h)};
   // An opaque picture drawn at full alpha covers what is below exactly as a
   // blend would, without the per-pixel blending.

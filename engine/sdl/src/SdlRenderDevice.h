@@ -42,7 +42,12 @@ class SdlRenderDevice : public RenderDevice {
   // Rendered text runs kept as textures, within a byte budget.
   TextureCache& textCache() { return textCache_; }
   RenderMemory memory() const;
-  static constexpr size_t kTextCacheBytes = 24u << 20;
+  static constexpr size_t kTextCacheBytes = 8u << 20;
+  // Pictures are kept within this many texture bytes: beyond it, those not
+  // drawn in the last frame go, least recently drawn first, and are loaded
+  // again when a screen asks for them.
+  static constexpr size_t kPictureBytes = 12u << 20;
+  void SetPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
   static constexpr size_t kTintCacheBytes = 16u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
   void Prefetch(const std::vector<std::string>& resourcePaths) override;
@@ -55,12 +60,18 @@ class SdlRenderDevice : public RenderDevice {
     bool opaque = false;  // every pixel fully opaque: drawn without blending when untinted
     bool linear = false;   // sampled linear when scaled
     bool nearest = false;  // a linear one switched to nearest while drawn texel for pixel
-    std::string file;     // where it was loaded from, for tinted copies
+    std::string file;     // where it was loaded from, for tinted copies and reloads
+    bool evicted = false; // freed to keep within the budget; loaded again when asked for
+    uint64_t used = 0;    // the last frame it was asked for
   };
   static Tex LoadPicture(SDL_Renderer* renderer, const std::string& file);
   static Tex FromSurface(SDL_Renderer* renderer, SDL_Surface* s, bool opaque, const std::string& file);
   // Frees the tint sources once no copies are being made.
   void DropStale();
+  // Frees pictures not drawn in the last frame while over the picture budget.
+  void TrimPictures();
+  void Reload(Tex& t);
+  static size_t Bytes(const Tex& t) { return t.texture ? size_t(t.w) * size_t(t.h) * 4 : 0; }
   void LoadAhead();
   struct Segment {
     std::string utf8;
@@ -85,6 +96,7 @@ class SdlRenderDevice : public RenderDevice {
   // Whether the quad shows src texel for pixel: unrotated, unscaled, on whole pixels.
   bool PixelExact(Rect src, const Quad& q) const;
   void ChooseSampling(Tex& t, Rect src, const Quad& q);
+  int LargestRaster(const TextStyle& style, const std::string& utf8);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
   // Whether any of the quad's window-space bounds falls inside the current clip
   // (or the whole output when nothing clips): what lies outside draws nothing.
@@ -95,6 +107,17 @@ class SdlRenderDevice : public RenderDevice {
   const Resources& resources_;
   const Canvas& canvas_;
   std::vector<Tex> textures_;  // index = id - 1
+  size_t pictureBytes_ = 0;
+  size_t pictureBudget_ = kPictureBytes;
+  size_t picturesFreed_ = 0;
+  int pictureLoads_ = 0;
+  // The allocator is asked to hand free pages back once this many texture
+  // bytes were freed since the last time.
+  static constexpr size_t kTrimAfterBytes = 8u << 20;
+  size_t freedAtTrim_ = 0;
+  void TrimHeap();
+  // A picture loaded ahead counts as drawn for this many frames after it.
+  static constexpr uint64_t kAheadFrames = 600;
   std::unordered_map<std::string, int> textureIds_;
   std::unordered_map<std::string, std::filesystem::file_time_type> fileStamps_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
@@ -128,6 +151,7 @@ class SdlRenderDevice : public RenderDevice {
   uint64_t frame_ = 0;
   std::vector<Rect> clips_;
   SDL_Rect visiblePx_{0, 0, 0, 0};  // the clip, or the output, in window pixels
+  int outputPixels_ = 0;
   int drawCalls_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include "ScreenPng.h"
 
@@ -46,6 +47,7 @@ double SecondsSinceProcessStart() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 const bool kStartNoted = (SecondsSinceProcessStart(), true);
+constexpr int kMmapThreshold = 128 * 1024;
 
 // QUIBBLY_FIRST_FRAME_FILE names a file that gets the monotonic clock (ns) at the
 // first present, so a start-up benchmark can time the first frame from outside.
@@ -113,6 +115,12 @@ struct SdlWindow::Impl {
       error = SDL_GetError();
       return false;
     }
+    // Pixel buffers (decoded pictures, text runs, the driver's textures) come
+    // and go in blocks of 100 KB to several MB. A fixed threshold gives each its
+    // own mapping, handed back to the system when it is freed; the allocator's
+    // own rising threshold would put them in the heap, where the holes they
+    // leave stay resident.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     int w, h;
     ChooseSize(w, h);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;

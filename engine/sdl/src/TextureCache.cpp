@@ -20,6 +20,7 @@ void TextureCache::MakeRoom(size_t incoming, uint64_t frame) {
     auto slot = map_.find(*it);
     if (slot->second.frame == frame) break;  // everything after it is this frame's too
     bytes_ -= Bytes(slot->second.entry);
+    freed_ += Bytes(slot->second.entry);
     SDL_DestroyTexture(slot->second.entry.texture);
     map_.erase(slot);
     it = order_.erase(it);
@@ -29,6 +30,7 @@ void TextureCache::MakeRoom(size_t incoming, uint64_t frame) {
 const TextureCache::Entry* TextureCache::Insert(const std::string& key, Entry entry, uint64_t frame) {
   if (auto old = map_.find(key); old != map_.end()) {
     bytes_ -= Bytes(old->second.entry);
+    freed_ += Bytes(old->second.entry);
     SDL_DestroyTexture(old->second.entry.texture);
     order_.erase(old->second.order);
     map_.erase(old);

@@ -32,6 +32,8 @@ class TextureCache {
   size_t bytes() const { return bytes_; }
   size_t size() const { return map_.size(); }
   size_t budget() const { return budget_; }
+  // Bytes of textures destroyed since the cache was made.
+  size_t freed() const { return freed_; }
   void SetBudget(size_t bytes) { budget_ = bytes; }
 
  private:
@@ -45,6 +47,7 @@ class TextureCache {
 
   size_t budget_;
   size_t bytes_ = 0;
+  size_t freed_ = 0;
   std::list<std::string> order_;  // most recently used at the back
   std::unordered_map<std::string, Slot> map_;
 };

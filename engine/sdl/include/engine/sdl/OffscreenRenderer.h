@@ -30,6 +30,8 @@ class OffscreenRenderer {
   // Bytes of rendered text kept as textures, and the budget they keep within.
   size_t textCacheBytes() const;
   void SetTextCacheBudget(size_t bytes);
+  // Texture bytes of pictures kept beyond those drawn in the last frame.
+  void SetPictureBudget(size_t bytes);
   // What the device holds (pictures, text runs, tinted copies, surfaces).
   RenderMemory memory() const;
 

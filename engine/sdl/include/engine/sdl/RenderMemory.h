@@ -15,6 +15,7 @@ struct RenderMemory {
   int tints = 0;
   size_t surfaceBytes = 0;  // decoded pictures kept in RAM (emoji in texts, tint sources)
   int surfaces = 0;
+  int pictureLoads = 0;     // pictures decoded so far, loads again after an eviction included
 };
 
 }  // namespace qe
