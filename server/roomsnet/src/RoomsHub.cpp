@@ -69,8 +69,15 @@ void RoomsHub::EnableCluster(const std::string& redis, const std::string& nodeId
   cluster_->start([this] { return int(connections_.load()); });
 }
 
+void RoomsHub::PublishSoon() {
+  if (!cluster_) return;
+  if (std::chrono::steady_clock::now() - lastPublish_ < kPublishEvery) return;
+  Publish();
+}
+
 void RoomsHub::Publish() {
   if (!cluster_) return;
+  lastPublish_ = std::chrono::steady_clock::now();
   std::unordered_map<std::string, cluster::DirectoryRoom> now;
   service_.directory().ForEach([&](rooms::Room& room) {
     cluster::DirectoryRoom d;
@@ -181,7 +188,7 @@ void RoomsHub::Received(rooms::ConnId conn, std::string text) {
   boost::asio::dispatch(io_, [this, conn, text = std::move(text)] {
     service_.Message(conn, text, ctx_.clock.nowMs());
     rooms_ = service_.directory().size();
-    Publish();
+    PublishSoon();
   });
 }
 
@@ -190,7 +197,7 @@ void RoomsHub::Gone(rooms::ConnId conn) {
     if (sessions_.erase(conn)) --connections_;
     accounts_.erase(conn);
     service_.Closed(conn, ctx_.clock.nowMs());
-    Publish();
+    PublishSoon();
   });
 }
 
@@ -248,7 +255,7 @@ void RoomsHub::Arm() {
     if (ec) return;
     service_.Tick(ctx_.clock.nowMs());
     rooms_ = service_.directory().size();
-    Publish();
+    PublishSoon();
     Arm();
   });
 }

@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,8 +71,15 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink, public rooms::Ma
  private:
   void Arm();
   void TellBalance(int64_t account, const nlohmann::json& paid);
-  // Tells the directory what changed in this server's rooms.
+  // Tells the directory what changed in this server's rooms. That compares
+  // every room with what was told before, so the hot paths (each message
+  // received, each tick) call PublishSoon(), which does it at most once per
+  // kPublishEvery; the tick timer (at most 40 ms apart) catches up on what a
+  // skipped call left. A room or a seat the directory handed out is published
+  // at once.
   void Publish();
+  void PublishSoon();
+  static constexpr std::chrono::milliseconds kPublishEvery{20};
   // The steady-clock moment of a server-clock time, for the tick-to-send figures.
   std::chrono::steady_clock::time_point RealOf(int64_t serverMs) const;
   double Quantile(double q);
@@ -98,6 +106,7 @@ class RoomsHub : public rooms::Outbox, public rooms::MatchSink, public rooms::Ma
   // while the player is not in the room yet; a room is published with them
   // as seated, or a stale count would open the room for one searcher too many.
   std::unordered_map<std::string, int> taking_;  // hub context only
+  std::chrono::steady_clock::time_point lastPublish_{};  // hub context only
 };
 
 }  // namespace qs
