@@ -57,6 +57,11 @@ TEST(Faults, PostgresStoppedMidRunGives503AndTheServerRecoversWhenItIsBack) {
   }
   RecordProperty("slowest_503_pair_seconds", std::to_string(slowest));
   EXPECT_EQ(http.get("/healthz").status, 200) << "the process itself stays up";
+  // A room connection whose token cannot be checked is told to try again
+  // later, not that its token is bad (the game would forget it).
+  qtest::RoomSocket room(server.port(), p.session);
+  EXPECT_TRUE(room.next("connected", 10).is_null());
+  EXPECT_EQ(room.closeCode(), 1013);
 
   pg.start();
   // The pool opens a new connection on the next job; the operation refused

@@ -90,14 +90,19 @@ void WsSession::Accepted(beast::error_code ec, std::string token) {
         why = e.what();
       }
     }
-    boost::asio::post(self->ws_.get_executor(), [self, ok, who, why] { self->Authenticated(ok, who, why); });
+    const bool checked = db != nullptr;
+    boost::asio::post(self->ws_.get_executor(),
+                      [self, ok, checked, who, why] { self->Authenticated(ok, checked, who, why); });
   });
 }
 
-void WsSession::Authenticated(bool ok, rooms::Identity who, std::string why) {
+void WsSession::Authenticated(bool ok, bool checked, rooms::Identity who, std::string why) {
   if (closing_) return;
   if (!ok) {
     hub_.Log("connection " + std::to_string(conn_) + " refused: " + why);
+    // A game forgets its token on 4001, so a token that could not be checked
+    // gets "try again later" instead.
+    if (!checked) return DoClose(rooms::kCloseTryLater, "the server is busy, try again");
     return DoClose(rooms::kCloseBadToken, "bad or expired token");
   }
   hub_.Opened(shared_from_this(), who);

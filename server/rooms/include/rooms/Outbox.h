@@ -30,6 +30,7 @@ enum CloseCode : int {
   kClosePolicy = 4008,
   kCloseSlow = 4009,
   kCloseShutdown = 4010,
+  kCloseTryLater = 1013,  // the token could not be checked (the database busy or down): not a bad token
 };
 
 }  // namespace rooms

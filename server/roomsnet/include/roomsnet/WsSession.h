@@ -38,7 +38,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     std::chrono::steady_clock::time_point tick;
   };
   void Accepted(boost::beast::error_code ec, std::string token);
-  void Authenticated(bool ok, rooms::Identity who, std::string why);
+  // `checked`: the database answered (a refusal then means a bad token).
+  void Authenticated(bool ok, bool checked, rooms::Identity who, std::string why);
   void Read();
   void Write();
   void DoClose(int code, std::string reason);
