@@ -12,6 +12,7 @@
 //   online_rooms_load [--clients 4000] [--room-size 4] [--seconds 120] [--rate 2]
 //                     [--writers 4] [--server-core 2] [--threads 4] [--warmup 5] [--no-spin]
 //                     [--server-nice -10] [--nodes N --server-cores 2,3,4 --db-cores 5]
+//                     [--join-rate 500]
 //
 // --nodes N runs N servers on one PostgreSQL and one Redis (the room
 // directory), server n pinned to the n-th of --server-cores, the database and
@@ -21,7 +22,8 @@
 // there), then the others search (a random join: a seat reserved in the
 // oldest open room, a redirect to its server, the seat presented there). The
 // report gives each server's figures and the total, and the join path's
-// latency: from the search until the seat, redirect included.
+// latency: from the search until the seat, redirect included. Clients start
+// in batches of 100 every 20 ms (a crowd), or at --join-rate a second.
 //
 // --server-nice N renices every thread of the server; --server-core -1 pins nothing (the smoke run on small machines).
 // --writers is how many members of each room write (at --rate each); the
@@ -94,6 +96,7 @@ struct Options {
   int serverNice = 0;
   int nodes = 0;  // 0: one server on its own SQLite, rooms joined by id
   std::string serverCores, dbCores;
+  double joinRate = 0;  // clients started a second; 0: batches of 100 every 20 ms
   bool cluster() const { return nodes > 0; }
 };
 
@@ -442,10 +445,12 @@ Options Parse(int argc, char** argv) {
     else if (a == "--nodes") o.nodes = std::stoi(next());
     else if (a == "--server-cores") o.serverCores = next();
     else if (a == "--db-cores") o.dbCores = next();
+    else if (a == "--join-rate") o.joinRate = std::stod(next());
     else throw std::invalid_argument("unknown option " + a);
   }
   if (o.clients < 1 || o.clients > 20000 || o.roomSize < 1 || o.roomSize > 4 || o.seconds <= 0 || o.seconds > 600 ||
-      o.rate <= 0 || o.rate > 29 || o.threads < 1 || o.threads > 16 || o.nodes < 0 || o.nodes > 8)
+      o.rate <= 0 || o.rate > 29 || o.threads < 1 || o.threads > 16 || o.nodes < 0 || o.nodes > 8 || o.joinRate < 0 ||
+      o.joinRate > 100000)
     throw std::invalid_argument("an option is out of range");
   if (o.cluster() && !o.serverCores.empty() && int(bench::CoreList::Parse(o.serverCores).size()) < o.nodes)
     throw std::invalid_argument("--server-cores needs a core for each of the --nodes");
@@ -635,16 +640,19 @@ int main(int argc, char** argv) {
   // Connect in batches, so the servers' accept queues never overflow. A
   // cluster run makes the rooms first, then the others search for seats.
   auto setupStart = Clock::now();
+  // Batches of 100 every 20 ms, or of 10 at --join-rate.
+  const int batch = o.joinRate > 0 ? 10 : 100;
+  const auto pause = o.joinRate > 0 ? std::chrono::microseconds(int64_t(10e6 / o.joinRate)) : std::chrono::microseconds(20000);
   auto startClients = [&](bool creators) {
     int started = 0;
     for (int i = 0; i < o.clients; ++i) {
       if (o.cluster() && (i % o.roomSize == 0) != creators) continue;
       asio::post(*ios[i % o.threads], [c = clients[i]] { c->Start(); });
-      if (++started % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (++started % batch == 0) std::this_thread::sleep_for(pause);
     }
   };
   auto waitFor = [&](const std::atomic<int>& count, int target) {
-    while (count < target && Clock::now() - setupStart < std::chrono::seconds(60))
+    while (count < target && Clock::now() - setupStart < std::chrono::seconds(120))
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return count >= target;
   };
@@ -660,7 +668,7 @@ int main(int argc, char** argv) {
   double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
   if (!ready) {
     std::cerr << "only " << shared.created << " rooms and " << shared.seated << " of " << o.clients
-              << " clients were seated after 60 s\n";
+              << " clients were seated after 120 s\n";
     stopClients();
     return 1;
   }
@@ -780,9 +788,10 @@ int main(int argc, char** argv) {
     report["seating"] = {{"createMs", Quantiles(createMs)},
                          {"joinMs", Quantiles(joinMs)},
                          {"redirects", shared.redirects.load()},
-                         {"what", "createMs: createRoom until joined (one client a room, all at once in batches of "
-                                  "100 every 20 ms); joinMs: joinRandom until joined, redirect and seat included, "
-                                  "for the others, started the same way once every room existed"}};
+                         {"clientsStartedPerSecond", o.joinRate > 0 ? o.joinRate : 5000.0},
+                         {"what", "createMs: createRoom until joined (one client a room, started at "
+                                  "clientsStartedPerSecond); joinMs: joinRandom until joined, redirect and seat "
+                                  "included, for the others, started the same way once every room existed"}};
   std::cout << report.dump(2) << std::endl;
   for (auto& n : servers.nodes) n->stop();
   return closes == 0 && shared.errors == 0 ? 0 : 1;
