@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "progress/Global.h"
 #include "puzzle/GameMnager.h"
@@ -13,6 +14,12 @@
 namespace {
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+// CPU time of the calling thread, in ms.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 }  // namespace
 
@@ -49,11 +56,13 @@ BenchGame::BenchGame(const std::map<std::string, int>& ints, BenchWindow window)
   driver_ = std::make_unique<qe::ScriptDriver>(*runner_, store_.get(), hooks, out_, err_);
   if (window_) {
     last_ = std::chrono::steady_clock::now();
+    lastCpu_ = ThreadCpuMs();
     window_->DrawFrame();  // the window shows before the first step, as the game's does
-    frames.Add(MsSince(last_), 0);
+    frames.Add(MsSince(last_), 0, ThreadCpuMs() - lastCpu_);
     runner_->SetAfterFrame([this] { AfterFrame(); });
   }
   last_ = std::chrono::steady_clock::now();
+  lastCpu_ = ThreadCpuMs();
   ok_ = true;
 }
 
@@ -72,14 +81,17 @@ BenchGame::~BenchGame() {
 void BenchGame::StartPhase() {
   frames.Reset();
   last_ = std::chrono::steady_clock::now();
+  lastCpu_ = ThreadCpuMs();
 }
 
 void BenchGame::AfterFrame() {
   int draws = window_->DrawFrame();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the bench drives the input itself
-  frames.Add(MsSince(last_), draws);
+  const double cpu = ThreadCpuMs();
+  frames.Add(MsSince(last_), draws, cpu - lastCpu_);
   last_ = std::chrono::steady_clock::now();
+  lastCpu_ = cpu;
 }
 
 bool BenchGame::Do(const std::string& line) {

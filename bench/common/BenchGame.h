@@ -60,5 +60,6 @@ class BenchGame {
   std::unique_ptr<qe::ScriptDriver> driver_;
   std::ostringstream out_, err_;
   std::chrono::steady_clock::time_point last_;
+  double lastCpu_ = 0;  // the thread's CPU time at last_, ms
   bool ok_ = false;
 };

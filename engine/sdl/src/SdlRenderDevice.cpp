@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "QuadCut.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -663,8 +665,42 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
     v[i].tex_coord = {uv[i][0], uv[i][1]};
   }
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+  if (!(software_ && tex && axisAligned && CutCopy(tex, src, v, col)))
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
   ++drawCalls_;
+}
+
+// On the software renderer, a scaled copy that reaches past the output is drawn
+// as the part of it that the output shows (see QuadCut): SDL would otherwise
+// stretch the whole copy into a scratch surface first. The copy goes through
+// SDL_RenderCopyF as SDL's own handling of a rectangular quad does, with the
+// vertex colour as the texture's modulation. False when there is nothing to
+// cut (a copy inside the output, unscaled or mirrored, or a fractional source).
+bool SdlRenderDevice::CutCopy(SDL_Texture* tex, Rect src, const SDL_Vertex* v, SDL_Color col) {
+  const SDL_FPoint a = v[0].position, b = v[2].position;  // top left, bottom right
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (b.x <= a.x || b.y <= a.y) return false;
+  if (a.x >= 0 && a.y >= 0 && b.x <= float(outW) && b.y <= float(outH)) return false;
+  if (b.x - a.x == src.w && b.y - a.y == src.h) return false;  // clipped as it is, unscaled
+  auto whole = [](float f) { return f == std::round(f); };
+  if (!whole(src.x) || !whole(src.y) || !whole(src.w) || !whole(src.h)) return false;
+  const int sx = int(src.x), sy = int(src.y);
+  const QuadCut x = QuadCut::Axis(a.x, b.x, sx, sx + int(src.w), 0, float(outW));
+  const QuadCut y = QuadCut::Axis(a.y, b.y, sy, sy + int(src.h), 0, float(outH));
+  const SDL_Rect s{x.texel0, y.texel0, x.texel1 - x.texel0, y.texel1 - y.texel0};
+  const SDL_FRect d{float(x.pixel0), float(y.pixel0), float(x.pixel1 - x.pixel0),
+                    float(y.pixel1 - y.pixel0)};
+  if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return false;
+  Uint8 r, g, bl, al;
+  SDL_GetTextureColorMod(tex, &r, &g, &bl);
+  SDL_GetTextureAlphaMod(tex, &al);
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopyF(renderer_, tex, &s, &d);
+  SDL_SetTextureColorMod(tex, r, g, bl);
+  SDL_SetTextureAlphaMod(tex, al);
+  return true;
 }
 
 bool SdlRenderDevice::PixelExact(Rect src, const Quad& q) const {

@@ -98,6 +98,7 @@ class SdlRenderDevice : public RenderDevice {
   void ChooseSampling(Tex& t, Rect src, const Quad& q);
   int LargestRaster(const TextStyle& style, const std::string& utf8);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
+  bool CutCopy(SDL_Texture* tex, Rect src, const SDL_Vertex* v, SDL_Color col);
   // Whether any of the quad's window-space bounds falls inside the current clip
   // (or the whole output when nothing clips): what lies outside draws nothing.
   bool Visible(const Quad& q) const;
