@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "engine/Node.h"
 #include "engine/Platform.h"
@@ -26,7 +28,8 @@ struct SocialControllers : ::testing::Test {
   qe::Resources resources{qe::Resources::DefaultRoot()};
   qe::Scene scene;
   qe::HeadlessRunner runner{scene, resources, 360, 640};
-  std::string dir = ::testing::TempDir() + "quibbly-social-manager";
+  // Per process: ctest runs this suite's tests side by side.
+  std::string dir = ::testing::TempDir() + "quibbly-social-manager-" + std::to_string(::getpid());
 
   void SetUp() override {
     std::filesystem::remove_all(dir);
