@@ -60,7 +60,7 @@ SdlRenderDevice::~SdlRenderDevice() {
   for (auto& t : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   if (emojiFont_) TTF_CloseFont(emojiFont_);
   for (auto& [chars, s] : emojiPictures_)
     if (s) SDL_FreeSurface(s);
@@ -74,6 +74,7 @@ void SdlRenderDevice::BeginFrame(Color clear) {
   ++frame_;
   DropStale();
   TrimPictures();
+  CloseIdleFonts();
   TrimHeap();
   copiesThisFrame_ = 0;
   LoadAhead();
@@ -311,7 +312,10 @@ int SdlRenderDevice::PixelSize(int canvasSize) const {
 TTF_Font* SdlRenderDevice::Font(const std::string& path, int px) {
   auto key = std::make_pair(path, px);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.used = frame_;
+    return it->second.font;
+  }
   TTF_Font* f = nullptr;
   if (auto file = resources_.Find(path)) f = TTF_OpenFont(file->string().c_str(), px);
   if (!f) {
@@ -320,8 +324,23 @@ TTF_Font* SdlRenderDevice::Font(const std::string& path, int px) {
       if (auto file = resources_.Find(alt); !f && file) f = TTF_OpenFont(file->string().c_str(), px);
     if (fonts_.empty()) LogWarning("font " + path + " not found; using a fallback");
   }
-  fonts_[key] = f;
+  fonts_[key] = {f, frame_};
   return f;
+}
+
+// Sizes used once (a word zooming in passes through several) keep a face and a
+// glyph cache each; those not used for a while are closed, and opened again if
+// asked for. Widths already measured stay in the measure memo.
+void SdlRenderDevice::CloseIdleFonts() {
+  if (frame_ % kFontIdleFrames != 0) return;
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.font && it->second.used + kFontIdleFrames < frame_) {
+      TTF_CloseFont(it->second.font);
+      it = fonts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 namespace {

@@ -121,7 +121,14 @@ class SdlRenderDevice : public RenderDevice {
   static constexpr uint64_t kAheadFrames = 600;
   std::unordered_map<std::string, int> textureIds_;
   std::unordered_map<std::string, std::filesystem::file_time_type> fileStamps_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t used = 0;  // the last frame it was asked for
+  };
+  std::map<std::pair<std::string, int>, OpenFont> fonts_;
+  // A font size not asked for in this many frames is closed (with its glyph cache).
+  static constexpr uint64_t kFontIdleFrames = 600;
+  void CloseIdleFonts();
   TTF_Font* emojiFont_ = nullptr;
   bool emojiTried_ = false;
   bool emojiNamesRead_ = false;
