@@ -13,6 +13,7 @@
 
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "FramePng.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Image.h"
 
@@ -46,15 +47,7 @@ struct Screens {
       screens[i]->SetActive(std::find(shown.begin(), shown.end(), int(i)) != shown.end());
     for (int f = 0; f < frames; ++f) renderer.Render(&root, Color::Hex(0x000000));
   }
-  std::string Png() {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quibbly-picture-budget-" + std::to_string(getpid()) + ".png");
-    EXPECT_TRUE(renderer.SavePng(file));
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(file);
-    return bytes;
-  }
+  std::string Png() { return FramePng(renderer, "picture-budget"); }
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "FramePng.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Text.h"
 
@@ -38,15 +39,7 @@ struct Stage {
     label->rect.scale = {scale, scale};
     renderer.Render(&root, Color::Hex(0x202040));
   }
-  std::string Png(const std::string& name) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quibbly-text-scaling-" + name + "-" + std::to_string(getpid()) + ".png");
-    EXPECT_TRUE(renderer.SavePng(file));
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(file);
-    return bytes;
-  }
+  std::string Png(const std::string& name) { return FramePng(renderer, "text-scaling-" + name); }
 };
 
 }  // namespace
