@@ -7,13 +7,17 @@ namespace {
 
 constexpr float kMargin = 12;
 
+// The window, as the node's top canvas holds it.
+qe::Rect WindowRect(qe::Node* n) {
+  while (n->parent() && n->parent()->parent()) n = n->parent();
+  return n->CanvasRect();
+}
+
 // Slides a node sideways, back from its resting x, until it lies inside the
 // window with a small margin (a button near the edge still gets a whole bubble).
 void KeepInsideWindow(qe::Node* n, float restX) {
-  qe::Node* top = n;
-  while (top->parent() && top->parent()->parent()) top = top->parent();
   n->rect.anchoredPosition.x = restX;
-  const qe::Rect window = top->CanvasRect(), r = n->CanvasRect();
+  const qe::Rect window = WindowRect(n), r = n->CanvasRect();
   if (r.x < window.x + kMargin) n->rect.anchoredPosition.x += window.x + kMargin - r.x;
   else if (r.x + r.w > window.x + window.w - kMargin)
     n->rect.anchoredPosition.x -= (r.x + r.w) - (window.x + window.w - kMargin);
@@ -33,9 +37,7 @@ bool CoversAny(qe::Node* n, qe::Node* keepClear) {
 
 // Beside the hand, level with it, on the side of the window with more room.
 void PlaceBesideHand(qe::Node* bubble, qe::Node* hand) {
-  qe::Node* top = bubble;
-  while (top->parent() && top->parent()->parent()) top = top->parent();
-  const qe::Rect window = top->CanvasRect(), h = hand->CanvasRect();
+  const qe::Rect window = WindowRect(bubble), h = hand->CanvasRect();
   const bool right = h.Center().x < window.Center().x;
   const float side = hand->rect.sizeDelta.x / 2 + bubble->rect.sizeDelta.x / 2 + kMargin;
   const float handMiddle = hand->rect.anchoredPosition.y + hand->rect.sizeDelta.y * (0.5f - hand->rect.pivot.y);

@@ -18,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "OnlineServer.h"
 #include "GameProcess.h"
 #include "online/BackendSeed.h"
 #include "online/ServerProcess.h"
@@ -144,15 +145,6 @@ void SolveLevels(GameProcess& g, int count) {
   }
 }
 
-// Whether `done` holds within the seconds, asking every 100 ms.
-bool Until(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
 
 // The ledger rows the room service wrote for matches.
 json MatchRows(const json& ledger) {
@@ -256,7 +248,7 @@ TEST_F(ChallengeDrops, APlayerKilledMidMatchLeavesAtTheTimeToLiveAndTheOtherWins
   EXPECT_EQ(st["multiplayer"]["results"]["coins"], "2") << "one solved level wins alone";
   EXPECT_TRUE(st["popups"].empty()) << st["popups"];
   std::string annId = st["multiplayer"]["playerId"];
-  ASSERT_TRUE(Until([&] { return !MatchRows(Ledger(annId)).empty(); }, 3));
+  ASSERT_TRUE(Eventually([&] { return !MatchRows(Ledger(annId)).empty(); }, 3));
   EXPECT_EQ(MatchRows(Ledger(annId)), json::array({MatchRows(Ledger(annId))[0]}));
   EXPECT_EQ(MatchRows(Ledger(annId))[0]["delta"], 2);
 }
@@ -322,7 +314,7 @@ TEST_F(ChallengeToTheBell, ATieShowsEachDeviceFirst) {
     EXPECT_EQ(prefs["totalGamesWon_multiplayer"], 1);
     EXPECT_FALSE(prefs.contains("totalGamesWon_multiplayer_10Coins")) << "fewer than five solved";
     std::string id = st["multiplayer"]["playerId"];
-    ASSERT_TRUE(Until([&] { return !MatchRows(Ledger(id)).empty(); }, 5)) << me;
+    ASSERT_TRUE(Eventually([&] { return !MatchRows(Ledger(id)).empty(); }, 5)) << me;
     EXPECT_EQ(MatchRows(Ledger(id))[0]["delta"], 8) << me;
   }
 }
@@ -388,7 +380,7 @@ TEST_F(ChallengeRestart, AServerKilledMidMatchEndsInTheNetworkPopupAndANewMatchW
   server->start();
   for (GameProcess* g : {ann.get(), bob.get()}) {
     json popup;
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(Eventually([&] {
       g->Do("wait 0.5");
       json popups = g->State()["popups"];
       if (!popups.empty()) popup = popups[0];
@@ -442,14 +434,14 @@ TEST_F(Challenge, ABotMatchWonBySignedInPlayerEndsOnTheServersBalance) {
   EXPECT_FALSE(results["rows"][0]["bot"].get<bool>());
   EXPECT_EQ(results["coins"], "20");
 
-  ASSERT_TRUE(Until([&] { return !MatchRows(seed.ledger(p)).empty(); }, 5)) << seed.ledger(p);
+  ASSERT_TRUE(Eventually([&] { return !MatchRows(seed.ledger(p)).empty(); }, 5)) << seed.ledger(p);
   json rows = MatchRows(seed.ledger(p));
   ASSERT_EQ(rows.size(), 1u) << rows;
   EXPECT_EQ(rows[0]["delta"], 20) << "the ten solves the server counted";
   int64_t serverBalance = server->http().get("/v1/inventory", p.session).json()["virtualCurrency"]["CN"];
   EXPECT_EQ(serverBalance, 70);
   // The game keeps playing its frames while the balance settles.
-  EXPECT_TRUE(Until([&] {
+  EXPECT_TRUE(Eventually([&] {
     ann.Do("wait 0.5");
     return ann.State()["global"]["coins"] == serverBalance;
   }, 20)) << ann.State()["global"]["coins"] << " on the screen, " << serverBalance << " on the server\n" << ann.log();

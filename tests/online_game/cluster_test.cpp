@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "OnlineServer.h"
 #include "GameProcess.h"
 #include "online/BackendSeed.h"
 #include "online/PostgresProcess.h"
@@ -32,14 +33,6 @@ json GuestPrefs(const std::string& name, int avatar) {
           {"MultiplayerdateTime", "-8584035004844442475"}};
 }
 
-bool Until(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
 
 // The node a room id names: "r-<node>-<n>".
 std::string NodeOf(const std::string& room) {
@@ -68,7 +61,7 @@ struct Cluster : ::testing::Test {
       nodes.push_back(std::make_unique<qtest::ServerProcess>(o));
     }
     // Every node has said it is alive.
-    ASSERT_TRUE(Until([&] { return redis->cli({"zcard", "qs:nodes"}) == "3"; }, 10)) << redis->log();
+    ASSERT_TRUE(Eventually([&] { return redis->cli({"zcard", "qs:nodes"}) == "3"; }, 10)) << redis->log();
   }
 
   std::unique_ptr<GameProcess> Game(const std::string& name, int avatar, int node) {
@@ -167,9 +160,9 @@ TEST_F(Cluster, EightGamesOnRandomNodesFillTwoRoomsAndALostNodeEndsOnlyItsRoom) 
     Await(*g[i], "popups.0.class", "==", "\"MultiplayerPopup\"", 30);
   }
   // The dead node is out of the directory within 5 s of its death.
-  EXPECT_TRUE(Until([&] { return redis->cli({"exists", "qs:node:n" + std::to_string(dead)}) == "0"; },
+  EXPECT_TRUE(Eventually([&] { return redis->cli({"exists", "qs:node:n" + std::to_string(dead)}) == "0"; },
                     std::max(0.0, 5 - std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count()) + 0.5));
-  EXPECT_TRUE(Until([&] { return redis->cli({"zcard", "qs:nodes"}) == "2"; }, 3));
+  EXPECT_TRUE(Eventually([&] { return redis->cli({"zcard", "qs:nodes"}) == "2"; }, 3));
 }
 
 TEST_F(Cluster, ARandomJoinIsSentToTheRoomsNodeWithASeatThatWorksOnce) {
@@ -183,7 +176,7 @@ TEST_F(Cluster, ARandomJoinIsSentToTheRoomsNodeWithASeatThatWorksOnce) {
   const std::string room = joined["room"];
   const std::string owner = NodeOf(room);
   EXPECT_EQ(owner, "n0");
-  ASSERT_TRUE(Until([&] { return redis->cli({"zcard", "qs:open:0.1.0"}) == "1"; }, 5));
+  ASSERT_TRUE(Eventually([&] { return redis->cli({"zcard", "qs:open:0.1.0"}) == "1"; }, 5));
 
   // Bob asks another node: it reserves his seat and sends him to the owner.
   const int other = owner == "n1" ? 2 : 1;
@@ -234,7 +227,7 @@ TEST_F(Cluster, WithRedisStoppedNewSearchesAreRefusedWhileRunningRoomsGoOn) {
 
   // Redis comes back (empty): the heartbeats fill the directory again.
   redis->start();
-  ASSERT_TRUE(Until([&] { return redis->cli({"zcard", "qs:nodes"}) == "3"; }, 10));
+  ASSERT_TRUE(Eventually([&] { return redis->cli({"zcard", "qs:nodes"}) == "3"; }, 10));
   qtest::RoomSocket cy(nodes[2]->port(), Guest(2, "cy-device-2"));
   ASSERT_FALSE(cy.hello("Cy").is_null());
   cy.send({{"t", "joinRandom"}, {"req", 1}});
@@ -275,7 +268,7 @@ TEST_F(Cluster, SearchesCloseTogetherFillEveryRoomWithoutRefusingASeat) {
     makers.back()->send({{"t", "createRoom"}, {"req", 1}, {"maxPlayers", 4}, {"playerTtlMs", 60000}, {"here", true}});
     ASSERT_FALSE(makers.back()->next("joined").is_null());
   }
-  ASSERT_TRUE(Until([&] { return redis->cli({"zcard", "qs:open:0.1.0"}) == std::to_string(kRooms); }, 5));
+  ASSERT_TRUE(Eventually([&] { return redis->cli({"zcard", "qs:open:0.1.0"}) == std::to_string(kRooms); }, 5));
   std::vector<std::string> tokens;
   for (int i = 0; i < kSearchers; ++i) tokens.push_back(Guest(i % 3, "searcher-" + std::to_string(i)));
 

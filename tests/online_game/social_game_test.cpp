@@ -6,7 +6,6 @@
 // Every case runs on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -139,10 +138,7 @@ TEST_P(SocialGame, FirstStartWithoutALoginSendsOnlyTheAppEvent) {
   game.Do("set focus on");
   game.State();
   json again;
-  for (int i = 0; i < 50 && again.size() < 2; ++i) {
-    if (i) usleep(100 * 1000);
-    again = social().admin("/admin/social/events")["events"];
-  }
+  Eventually([&] { return (again = social().admin("/admin/social/events")["events"]).size() >= 2; }, 5);
   ASSERT_EQ(again.size(), 2u) << again;
   EXPECT_EQ(again[1]["event"], "activate_app");
   EXPECT_FALSE(game.State()["backend"]["signedIn"]);

@@ -3,6 +3,7 @@
 #include "cluster/RedisClient.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <random>
 
@@ -102,6 +103,28 @@ for _, node in ipairs(redis.call('ZRANGE', 'qs:nodes', 0, -1)) do
 end
 return dropped
 )lua";
+
+// One script that makes a pick: `read` takes an answer of the expected shape, an
+// error answer or a lost connection marks the pick down. done() runs either way;
+// a lost connection is thrown on afterwards so the worker reconnects.
+template <class Pick, class Read>
+void RunPick(RedisClient& redis, const std::vector<std::string>& command, Pick pick, Read read,
+             const std::function<void(Pick)>& done) {
+  try {
+    const RedisValue v = redis.command(command);
+    if (v.kind == RedisValue::Kind::Error) {
+      std::cerr << "quibbly-server: redis: " << v.text << "\n";
+      pick.down = true;
+    } else {
+      read(v, pick);
+    }
+  } catch (const RedisDown&) {
+    pick.down = true;
+    done(pick);
+    throw;
+  }
+  done(pick);
+}
 
 }  // namespace
 
@@ -222,45 +245,29 @@ void ClusterDirectory::joinRandom(const std::string& version, std::function<void
   post([version, done = std::move(done)](RedisClient& redis) {
     SeatPick pick;
     pick.seat = newSeat();
-    try {
-      const RedisValue v = redis.command({"EVAL", kJoinScript, "1", "qs:open:" + version, pick.seat,
-                                          std::to_string(NowMs()), std::to_string(kSeatMs)});
-      if (v.kind == RedisValue::Kind::Array && v.items.size() == 3) {
-        pick.found = true;
-        pick.room = v.items[0].text;
-        pick.node = v.items[1].text;
-        pick.url = v.items[2].text;
-      } else if (v.kind == RedisValue::Kind::Error) {
-        std::cerr << "quibbly-server: redis: " << v.text << "\n";
-        pick.down = true;
-      }
-    } catch (const RedisDown&) {
-      pick.down = true;
-      done(pick);
-      throw;
-    }
-    done(pick);
+    RunPick(redis, {"EVAL", kJoinScript, "1", "qs:open:" + version, pick.seat, std::to_string(NowMs()),
+                    std::to_string(kSeatMs)},
+            pick,
+            [](const RedisValue& v, SeatPick& p) {
+              if (v.kind != RedisValue::Kind::Array || v.items.size() != 3) return;
+              p.found = true;
+              p.room = v.items[0].text;
+              p.node = v.items[1].text;
+              p.url = v.items[2].text;
+            },
+            done);
   });
 }
 
 void ClusterDirectory::leastLoaded(int players, std::function<void(NodePick)> done) {
   post([players, done = std::move(done)](RedisClient& redis) {
-    NodePick pick;
-    try {
-      const RedisValue v = redis.command({"EVAL", kLeastLoadedScript, "0", std::to_string(players)});
-      if (v.kind == RedisValue::Kind::Array && v.items.size() == 2) {
-        pick.node = v.items[0].text;
-        pick.url = v.items[1].text;
-      } else if (v.kind == RedisValue::Kind::Error) {
-        std::cerr << "quibbly-server: redis: " << v.text << "\n";
-        pick.down = true;
-      }
-    } catch (const RedisDown&) {
-      pick.down = true;
-      done(pick);
-      throw;
-    }
-    done(pick);
+    RunPick(redis, {"EVAL", kLeastLoadedScript, "0", std::to_string(players)}, NodePick{},
+            [](const RedisValue& v, NodePick& p) {
+              if (v.kind != RedisValue::Kind::Array || v.items.size() != 2) return;
+              p.node = v.items[0].text;
+              p.url = v.items[1].text;
+            },
+            done);
   });
 }
 
