@@ -384,6 +384,19 @@ TEST(ContentTables, FamiliesHoldForTheirWords) {
   EXPECT_EQ(families.Kin("blue_heart", "BLUEBERRY"), (std::set<std::string>{"blue_circle"}));  // a compound
   EXPECT_EQ(families.Kin("blue_heart", "HEARTS"), (std::set<std::string>{"red_heart"}));
   EXPECT_TRUE(families.Kin("rocket", "LOVE").empty());
+  // A category holds for its word and plurals however spelled, for a compound only in parts.
+  const auto boxes = FamilyTable::Parse("boxes = package toolbox ; only BOX ; category\n", "f.txt",
+                                        [](const std::string& t) { return t; }, diags);
+  EXPECT_TRUE(diags.empty());
+  const struct {
+    const char* word;
+    std::size_t tiles;
+    bool holds;
+  } words[] = {{"BOX", 1, true},     {"BOXES", 1, true},   {"BOXS", 1, true},     {"BOXER", 1, false},
+               {"BOXER", 2, true},   {"LUNCHBOX", 1, false}, {"LUNCHBOX", 2, true}, {"BOXESFUL", 1, false},
+               {"SOAPBOX", 3, true}, {"BOOK", 2, false}};
+  for (const auto& w : words)
+    EXPECT_EQ(!boxes.Kin("package", w.word, w.tiles).empty(), w.holds) << w.word << " in " << w.tiles;
   EXPECT_EQ(WordKey("Hearts,"), "HEARTS");
   EXPECT_EQ(WordKey("&"), "AND");
   EXPECT_EQ(WordKey("10,000"), "10000");

@@ -13,12 +13,21 @@ bool WordNamed(std::string_view word, std::string_view listed) {
          word.substr(word.size() - listed.size()) == listed;
 }
 
-bool Family::AppliesTo(std::string_view word) const {
+bool WordOrPlural(std::string_view word, std::string_view listed) {
+  if (word.substr(0, listed.size()) != listed) return false;
+  const auto rest = word.substr(listed.size());
+  return rest.empty() || rest == "S" || rest == "ES";
+}
+
+bool Family::AppliesTo(std::string_view word, std::size_t tiles) const {
   if (lookalike) return true;
   const auto named = [&](const std::vector<std::string>& words) {
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return WordNamed(word, w); });
   };
   if (!only.empty() && !named(only)) return false;
+  if (category && tiles < 2 &&
+      std::none_of(only.begin(), only.end(), [&](const std::string& w) { return WordOrPlural(word, w); }))
+    return false;  // one tile for a compound shows the compound's own kind
   return !named(never);
 }
 
@@ -59,8 +68,12 @@ FamilyTable FamilyTable::Parse(std::string_view text, const std::string& file, c
         family.lookalike = true;
         continue;
       }
+      if (words.size() == 1 && words[0] == "category") {
+        family.category = true;
+        continue;
+      }
       if (words.empty() || (words[0] != "only" && words[0] != "not")) {
-        error("after ';' comes 'only WORDS', 'not WORDS' or 'lookalike'");
+        error("after ';' comes 'only WORDS', 'not WORDS', 'category' or 'lookalike'");
         continue;
       }
       auto& list = words[0] == "only" ? family.only : family.never;
@@ -68,6 +81,10 @@ FamilyTable FamilyTable::Parse(std::string_view text, const std::string& file, c
     }
     if (family.lookalike && (!family.only.empty() || !family.never.empty())) {
       error("the look-alike family '" + entry.key + "' holds for every word: drop its 'only' or 'not'");
+      continue;
+    }
+    if (family.category && (family.lookalike || family.only.empty())) {
+      error("the category family '" + entry.key + "' needs 'only' with the words that name its category");
       continue;
     }
     if (family.members.size() < 2) {
@@ -86,35 +103,37 @@ const Family* FamilyTable::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::set<std::string> FamilyTable::Kin(const std::string& tile, std::string_view word) const {
+std::set<std::string> FamilyTable::Kin(const std::string& tile, std::string_view word, std::size_t tiles) const {
   std::set<std::string> kin;
   const auto it = by_member_.find(tile);
   if (it == by_member_.end()) return kin;
   for (std::size_t i : it->second) {
     const Family& f = families_[i];
-    if (!f.AppliesTo(word)) continue;
+    if (!f.AppliesTo(word, tiles)) continue;
     for (const auto& m : f.members)
       if (m != tile) kin.insert(m);
   }
   return kin;
 }
 
-std::vector<std::string> FamilyTable::FamiliesOf(const std::string& tile, std::string_view word) const {
+std::vector<std::string> FamilyTable::FamiliesOf(const std::string& tile, std::string_view word,
+                                                 std::size_t tiles) const {
   std::vector<std::string> names;
   const auto it = by_member_.find(tile);
   if (it == by_member_.end()) return names;
   for (std::size_t i : it->second)
-    if (families_[i].AppliesTo(word)) names.push_back(families_[i].name);
+    if (families_[i].AppliesTo(word, tiles)) names.push_back(families_[i].name);
   return names;
 }
 
-bool FamilyTable::OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word) const {
+bool FamilyTable::OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word,
+                                std::size_t tiles) const {
   const auto it = by_member_.find(a);
   if (it == by_member_.end()) return false;
   bool together = false;
   for (std::size_t i : it->second) {
     const Family& f = families_[i];
-    if (!f.AppliesTo(word) || std::find(f.members.begin(), f.members.end(), b) == f.members.end()) continue;
+    if (!f.AppliesTo(word, tiles) || std::find(f.members.begin(), f.members.end(), b) == f.members.end()) continue;
     if (!f.lookalike) return false;
     together = true;
   }

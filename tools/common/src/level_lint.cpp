@@ -187,7 +187,7 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
       for (std::size_t k = 0; k < answer[i].size(); ++k) {
         const std::string& tile = answer[i][k];
         std::vector<std::string> r{tile};
-        for (const auto& kin : families_->Kin(tile, word)) {
+        for (const auto& kin : families_->Kin(tile, word, answer[i].size())) {
           if (!level.pool.count(kin)) continue;
           r.push_back(kin);
           // Two different tiles of one family in one word of the first answer (the
@@ -195,7 +195,7 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
           if (j == 0 && tile < kin && std::find(answer[i].begin(), answer[i].end(), kin) != answer[i].end()) {
             report(Idx("answer", j) + Idx(".blocks", i),
                    "'" + tile + "' and '" + kin + "' are one family (" +
-                       Joined(families_->FamiliesOf(tile, word), ", ") +
+                       Joined(families_->FamiliesOf(tile, word, answer[i].size()), ", ") +
                        "): spell a plural with the same tile twice");
           }
           Words swapped = answer;
@@ -203,11 +203,11 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
           if (Buildable(swapped, level.pool) && !accepted.count(Sorted(swapped)) &&
               missing.insert(Sorted(swapped)).second) {  // each missing answer once
             single_missing = true;
-            const bool looks = families_->OnlyLookAlike(tile, kin, word);
+            const bool looks = families_->OnlyLookAlike(tile, kin, word, answer[i].size());
             report(Idx("answer", j) + Idx(".blocks", i),
                    "the pool tile '" + kin + (looks ? "' looks like '" + tile + "' at tile size (" :
                                                       "' means what '" + tile + "' means (") +
-                       Joined(families_->FamiliesOf(tile, word), ", ") + ") but is not accepted for " +
+                       Joined(families_->FamiliesOf(tile, word, answer[i].size()), ", ") + ") but is not accepted for " +
                        word);
           }
         }

@@ -14,6 +14,15 @@
 // on the board, so it takes no `only` or `not`.
 //
 //   role_mage = mage man_mage woman_mage ; lookalike
+//
+// `; category` marks a family whose members are kinds of the thing its `only` words
+// name (hands for HAND, balls for BALL). It holds for a listed word and its plural
+// (HAND, HANDS) however the word is spelled, but for a compound that only holds a
+// listed word (FOOTBALL, HANDSTAND) just where the compound is spelled with several
+// tiles, one of them for that part: a single tile shows the compound's own thing (a
+// soccer ball is a football; a volleyball is a ball but no football).
+//
+//   balls = soccer_ball basketball volleyball ; only BALL ; category
 #pragma once
 
 #include <functional>
@@ -33,14 +42,18 @@ struct Family {
   std::vector<std::string> only;   // word keys; empty: every word
   std::vector<std::string> never;  // word keys
   bool lookalike = false;          // the tiles look the same: every word, no only/not
+  bool category = false;           // kinds of what `only` names: compounds in parts only
   int line = 0;
 
-  // Whether the family holds for the question word with key `word` (WordKey).
-  bool AppliesTo(std::string_view word) const;
+  // Whether the family holds for the question word with key `word` (WordKey) where
+  // that word is spelled with `tiles` tiles.
+  bool AppliesTo(std::string_view word, std::size_t tiles = 1) const;
 };
 
 // Whether the word key `word` is `listed`, or begins or ends with it (three letters or more).
 bool WordNamed(std::string_view word, std::string_view listed);
+// Whether the word key `word` is `listed` or its plural with S or ES (HAND, HANDS; BOX, BOXES).
+bool WordOrPlural(std::string_view word, std::string_view listed);
 
 class FamilyTable {
  public:
@@ -53,14 +66,15 @@ class FamilyTable {
                            std::vector<Diagnostic>& diags);
 
   const Family* Find(std::string_view name) const;
-  // The tiles other than `tile` that mean what `tile` means when it spells the
-  // question word with key `word`.
-  std::set<std::string> Kin(const std::string& tile, std::string_view word) const;
-  // The names of the families of `tile` that hold for `word`.
-  std::vector<std::string> FamiliesOf(const std::string& tile, std::string_view word) const;
+  // The tiles other than `tile` that mean what `tile` means when it spells, among
+  // `tiles` tiles in all, the question word with key `word`.
+  std::set<std::string> Kin(const std::string& tile, std::string_view word, std::size_t tiles = 1) const;
+  // The names of the families of `tile` that hold for `word` spelled with `tiles` tiles.
+  std::vector<std::string> FamiliesOf(const std::string& tile, std::string_view word, std::size_t tiles = 1) const;
   // Whether `a` and `b` are together only in look-alike families among those that
   // hold for `word` (they look the same rather than mean the same).
-  bool OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word) const;
+  bool OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word,
+                     std::size_t tiles = 1) const;
 
   const std::vector<Family>& families() const { return families_; }
 
