@@ -5,7 +5,6 @@
 // compares the pixels the two share.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "ImageLibrary.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -56,7 +56,7 @@ Surface Draw(int w, int h, const Make& make, const Pose& pose, const std::string
   const auto file = std::filesystem::temp_directory_path() /
                     ("quibbly-quad-cut-" + name + "-" + std::to_string(getpid()) + ".png");
   EXPECT_TRUE(renderer.SavePng(file));
-  Surface out{IMG_Load(file.string().c_str())};
+  Surface out{ImageLibrary::Get().Load(file.string())};
   std::filesystem::remove(file);
   return out;
 }

@@ -1,13 +1,13 @@
 // Emoji inside a text draw from the game's own emoji pictures (no colour emoji
 // font ships): a red heart in a label comes out red.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "ImageLibrary.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -29,8 +29,8 @@ TEST(TextEmoji, AnEmojiInALabelDrawsFromItsPicture) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("quibbly-emoji-text-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(renderer.SavePng(file));
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* loaded = ImageLibrary::Get().Load(file.string());
+  ASSERT_NE(loaded, nullptr) << SDL_GetError();
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   ASSERT_NE(s, nullptr);

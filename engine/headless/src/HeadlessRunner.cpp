@@ -14,7 +14,8 @@ namespace qe {
 
 HeadlessRunner::HeadlessRunner(Scene& scene, const Resources& resources, int w, int h)
     : scene_(scene), renderer_(std::make_unique<OffscreenRenderer>(resources, w, h)) {
-  if (renderer_->ok()) UIRenderer::SetDevice(&renderer_->device());
+  // The device opens SDL only when a text is measured or a frame drawn.
+  UIRenderer::SetDevice(&renderer_->device());
   renderer_->canvas().Fit(scene.root(), w, h);
   Platform& p = Platform::Get();
   p.quit = [this] { quit_ = true; };
@@ -23,7 +24,7 @@ HeadlessRunner::HeadlessRunner(Scene& scene, const Resources& resources, int w, 
 }
 
 HeadlessRunner::~HeadlessRunner() {
-  if (renderer_->ok() && UIRenderer::Device() == &renderer_->device()) UIRenderer::SetDevice(nullptr);
+  if (UIRenderer::Device() == &renderer_->device()) UIRenderer::SetDevice(nullptr);
   Platform& p = Platform::Get();
   p.quit = nullptr;
   p.captureScreen = nullptr;

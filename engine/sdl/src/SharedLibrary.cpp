@@ -1,26 +1,26 @@
 #include "SharedLibrary.h"
 
-#include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 namespace qe {
 
 SharedLibrary::SharedLibrary(std::initializer_list<const char*> names) {
   std::string tried;
   for (const char* name : names) {
-    handle_ = SDL_LoadObject(name);
+    handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (handle_) return;
-    tried += std::string(tried.empty() ? "" : "; ") + SDL_GetError();
+    tried += std::string(tried.empty() ? "" : "; ") + dlerror();
   }
   error_ = tried.empty() ? "no library name given" : tried;
 }
 
-// Left loaded on purpose: SDL and the library's own threads may still hold
-// pointers into it while the process ends.
+// Left loaded on purpose: SDL, the libraries opened after it and their threads
+// may still hold pointers into it while the process ends.
 SharedLibrary::~SharedLibrary() = default;
 
 void* SharedLibrary::Find(const char* name) {
   if (!handle_) return nullptr;
-  void* fn = SDL_LoadFunction(handle_, name);
+  void* fn = dlsym(handle_, name);
   if (!fn && error_.empty()) error_ = std::string("missing function ") + name;
   return fn;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A shared library opened at run time (SDL_LoadObject) instead of linked: a
+// A shared library opened at run time (dlopen) instead of linked: a
 // program that never needs it never pays for loading it and everything it
 // brings. Functions are looked up by name into typed pointers.
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the scene into an RGBA surface with SDL's software renderer, with no
-// display at all: headless screenshots and text measurement.
+// display at all: headless screenshots and text measurement. SDL is started at
+// the first call that draws, measures or asks whether it can (ok()), not when
+// this is made: a headless run that does neither never loads it.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -19,8 +21,10 @@ class OffscreenRenderer {
  public:
   OffscreenRenderer(const Resources& resources, int width, int height);
   ~OffscreenRenderer();
+  // Whether frames can be drawn (starts SDL when it was not yet).
   bool ok() const;
   Canvas& canvas();
+  // The device for drawing and measuring; usable before SDL starts.
   RenderDevice& device();
   void Resize(int width, int height);
   void Render(Node* root, Color clear);
