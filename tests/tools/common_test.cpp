@@ -384,7 +384,8 @@ TEST(ContentTables, FamiliesHoldForTheirWords) {
   EXPECT_EQ(families.Kin("blue_heart", "BLUEBERRY"), (std::set<std::string>{"blue_circle"}));  // a compound
   EXPECT_EQ(families.Kin("blue_heart", "HEARTS"), (std::set<std::string>{"red_heart"}));
   EXPECT_TRUE(families.Kin("rocket", "LOVE").empty());
-  // A category holds for its word and plurals however spelled, for a compound only in parts.
+  // A category holds for its word and plurals however spelled, for a compound only where it
+  // takes several different tiles.
   const auto boxes = FamilyTable::Parse("boxes = package toolbox ; only BOX ; category\n", "f.txt",
                                         [](const std::string& t) { return t; }, diags);
   EXPECT_TRUE(diags.empty());

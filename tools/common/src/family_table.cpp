@@ -31,6 +31,11 @@ bool Family::AppliesTo(std::string_view word, std::size_t tiles) const {
   return !named(never);
 }
 
+bool Family::NamesWhole(std::string_view word) const {
+  return !category ||
+         std::any_of(only.begin(), only.end(), [&](const std::string& w) { return WordOrPlural(word, w); });
+}
+
 FamilyTable FamilyTable::Parse(std::string_view text, const std::string& file, const NameCheck& known,
                                std::vector<Diagnostic>& diags) {
   FamilyTable table;
@@ -124,6 +129,17 @@ std::vector<std::string> FamilyTable::FamiliesOf(const std::string& tile, std::s
   for (std::size_t i : it->second)
     if (families_[i].AppliesTo(word, tiles)) names.push_back(families_[i].name);
   return names;
+}
+
+bool FamilyTable::OneThing(const std::string& a, const std::string& b, std::string_view word,
+                           std::size_t tiles) const {
+  const auto it = by_member_.find(a);
+  if (it == by_member_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](std::size_t i) {
+    const Family& f = families_[i];
+    return f.AppliesTo(word, tiles) && f.NamesWhole(word) &&
+           std::find(f.members.begin(), f.members.end(), b) != f.members.end();
+  });
 }
 
 bool FamilyTable::OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word,

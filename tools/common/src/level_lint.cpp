@@ -184,18 +184,22 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
     std::vector<std::pair<std::size_t, std::size_t>> where;  // word, index
     for (std::size_t i = 0; i < answer.size(); ++i) {
       const std::string& word = level.words[i];
+      // A compound is spelled in parts when it takes different tiles (foot and ball),
+      // not when a plural repeats one (two strawberries for STRAWBERRIES).
+      const std::size_t tiles = std::set<std::string>(answer[i].begin(), answer[i].end()).size();
       for (std::size_t k = 0; k < answer[i].size(); ++k) {
         const std::string& tile = answer[i][k];
         std::vector<std::string> r{tile};
-        for (const auto& kin : families_->Kin(tile, word, answer[i].size())) {
+        for (const auto& kin : families_->Kin(tile, word, tiles)) {
           if (!level.pool.count(kin)) continue;
           r.push_back(kin);
           // Two different tiles of one family in one word of the first answer (the
           // row and the pool): a plural is one tile twice.
-          if (j == 0 && tile < kin && std::find(answer[i].begin(), answer[i].end(), kin) != answer[i].end()) {
+          if (j == 0 && tile < kin && std::find(answer[i].begin(), answer[i].end(), kin) != answer[i].end() &&
+              families_->OneThing(tile, kin, word, tiles)) {
             report(Idx("answer", j) + Idx(".blocks", i),
                    "'" + tile + "' and '" + kin + "' are one family (" +
-                       Joined(families_->FamiliesOf(tile, word, answer[i].size()), ", ") +
+                       Joined(families_->FamiliesOf(tile, word, tiles), ", ") +
                        "): spell a plural with the same tile twice");
           }
           Words swapped = answer;
@@ -203,11 +207,11 @@ void LevelLinter::CheckFamilies(const std::string& file, const Parsed& level) {
           if (Buildable(swapped, level.pool) && !accepted.count(Sorted(swapped)) &&
               missing.insert(Sorted(swapped)).second) {  // each missing answer once
             single_missing = true;
-            const bool looks = families_->OnlyLookAlike(tile, kin, word, answer[i].size());
+            const bool looks = families_->OnlyLookAlike(tile, kin, word, tiles);
             report(Idx("answer", j) + Idx(".blocks", i),
                    "the pool tile '" + kin + (looks ? "' looks like '" + tile + "' at tile size (" :
                                                       "' means what '" + tile + "' means (") +
-                       Joined(families_->FamiliesOf(tile, word, answer[i].size()), ", ") + ") but is not accepted for " +
+                       Joined(families_->FamiliesOf(tile, word, tiles), ", ") + ") but is not accepted for " +
                        word);
           }
         }

@@ -19,8 +19,9 @@
 // name (hands for HAND, balls for BALL). It holds for a listed word and its plural
 // (HAND, HANDS) however the word is spelled, but for a compound that only holds a
 // listed word (FOOTBALL, HANDSTAND) just where the compound is spelled with several
-// tiles, one of them for that part: a single tile shows the compound's own thing (a
-// soccer ball is a football; a volleyball is a ball but no football).
+// different tiles, one of them for that part: a single tile, or one tile twice for a
+// plural (STRAWBERRIES), shows the compound's own thing (a soccer ball is a football;
+// a volleyball is a ball but no football).
 //
 //   balls = soccer_ball basketball volleyball ; only BALL ; category
 #pragma once
@@ -46,8 +47,11 @@ struct Family {
   int line = 0;
 
   // Whether the family holds for the question word with key `word` (WordKey) where
-  // that word is spelled with `tiles` tiles.
+  // that word is spelled with `tiles` different tiles.
   bool AppliesTo(std::string_view word, std::size_t tiles = 1) const;
+  // Whether the family's members stand for the whole word `word` (not for one part of
+  // a compound spelled in tiles, as a category family does in CANDLELIGHT).
+  bool NamesWhole(std::string_view word) const;
 };
 
 // Whether the word key `word` is `listed`, or begins or ends with it (three letters or more).
@@ -67,10 +71,14 @@ class FamilyTable {
 
   const Family* Find(std::string_view name) const;
   // The tiles other than `tile` that mean what `tile` means when it spells, among
-  // `tiles` tiles in all, the question word with key `word`.
+  // `tiles` different tiles in all, the question word with key `word`.
   std::set<std::string> Kin(const std::string& tile, std::string_view word, std::size_t tiles = 1) const;
-  // The names of the families of `tile` that hold for `word` spelled with `tiles` tiles.
+  // The names of the families of `tile` that hold for `word` spelled with `tiles` different tiles.
   std::vector<std::string> FamiliesOf(const std::string& tile, std::string_view word, std::size_t tiles = 1) const;
+  // Whether `a` and `b` both stand for the whole word `word` in one family that holds
+  // for it: then two of them in that word are a plural of different tiles, while a
+  // compound spelled in parts (candle and light bulb for CANDLELIGHT) may hold both.
+  bool OneThing(const std::string& a, const std::string& b, std::string_view word, std::size_t tiles) const;
   // Whether `a` and `b` are together only in look-alike families among those that
   // hold for `word` (they look the same rather than mean the same).
   bool OnlyLookAlike(const std::string& a, const std::string& b, std::string_view word,
