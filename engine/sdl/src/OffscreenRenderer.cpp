@@ -74,6 +74,7 @@ struct OffscreenRenderer::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderDevice> device;
   std::optional<size_t> textBudget, pictureBudget;  // set by the owner; kept across Resize
+  bool triangleRaster = true;
   DeferredDevice deferred{[this] { return Ready(); }};
 
   Impl(const Resources& r, int w, int h) : resources(r), width(w), height(h) {}
@@ -111,6 +112,8 @@ struct OffscreenRenderer::Impl {
     device = std::make_unique<SdlRenderDevice>(renderer, resources, canvas);
     if (textBudget) device->textCache().SetBudget(*textBudget);
     if (pictureBudget) device->SetPictureBudget(*pictureBudget);
+    device->SetTargetSurface(surface);
+    device->EnableTriangleRaster(triangleRaster);
     deferred.Attach(device.get());
   }
 };
@@ -153,6 +156,13 @@ void OffscreenRenderer::SetPictureBudget(size_t bytes) {
   impl_->pictureBudget = bytes;
   if (impl_->device) impl_->device->SetPictureBudget(bytes);
 }
+
+void OffscreenRenderer::EnableTriangleRaster(bool on) {
+  impl_->triangleRaster = on;
+  if (impl_->device) impl_->device->EnableTriangleRaster(on);
+}
+
+int OffscreenRenderer::rasterCopies() const { return impl_->device ? impl_->device->rasterCopies() : 0; }
 
 RenderMemory OffscreenRenderer::memory() const {
   return impl_->device ? impl_->device->memory() : RenderMemory{};

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "QuadCut.h"
+#include "TriangleRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +67,13 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (s) SDL_FreeSurface(s);
   for (auto& [file, s] : tintSources_)
     if (s) SDL_FreeSurface(s);
+  for (auto& [id, f] : formats_) SDL_FreeFormat(f);
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
   drawCalls_ = 0;
+  rasterCopies_ = 0;
   ++frame_;
   DropStale();
   TrimPictures();
@@ -131,6 +134,31 @@ bool Opaque(SDL_Surface* s) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   return opaque;
 }
+
+// A texture of the surface's pixels. On the software renderer a picture with
+// an alpha channel is made streaming, in the format SDL_CreateTextureFromSurface
+// would pick for it, so that its pixels can be read back (for rotated draws,
+// see TriangleRaster); for an alpha format SDL's software textures are the
+// same either way. Anything else goes through SDL_CreateTextureFromSurface.
+SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* s) {
+  SDL_RendererInfo info;
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool listed = software && std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                                            s->format->format) != info.texture_formats + info.num_texture_formats;
+  if (!listed || !s->format->Amask || SDL_HasColorKey(s) || !TriangleRaster::Covers(s->format, true))
+    return SDL_CreateTextureFromSurface(renderer, s);
+  SDL_Texture* t = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (!t) return SDL_CreateTextureFromSurface(renderer, s);
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const int updated = SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (updated != 0) {
+    SDL_DestroyTexture(t);
+    return SDL_CreateTextureFromSurface(renderer, s);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
 }  // namespace
 
 SdlRenderDevice::Tex SdlRenderDevice::LoadPicture(SDL_Renderer* renderer, const std::string& file) {
@@ -145,7 +173,7 @@ SdlRenderDevice::Tex SdlRenderDevice::FromSurface(SDL_Renderer* renderer, SDL_Su
   Tex t;
   t.file = file;
   t.opaque = opaque;
-  t.texture = SDL_CreateTextureFromSurface(renderer, s);
+  t.texture = TextureFrom(renderer, s);
   SDL_FreeSurface(s);
   if (!t.texture) return t;
   SDL_QueryTexture(t.texture, nullptr, nullptr, &t.w, &t.h);
@@ -518,7 +546,7 @@ SDL_Surface* SdlRenderDevice::RenderRun(const TextStyle& style, const std::strin
 // A blended texture of the surface for the caches; the surface is freed.
 std::optional<TextureCache::Entry> SdlRenderDevice::BlendedEntry(SDL_Surface* s) {
   TextureCache::Entry e;
-  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  e.texture = TextureFrom(renderer_, s);
   e.w = s->w;
   e.h = s->h;
   SDL_FreeSurface(s);
@@ -684,9 +712,42 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
     v[i].tex_coord = {uv[i][0], uv[i][1]};
   }
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  if (!(software_ && tex && axisAligned && CutCopy(tex, src, v, col)))
-    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+  const bool drawn = software_ && tex && (axisAligned ? CutCopy(tex, src, v, col) : RasterCopy(tex, v, idx, 6));
+  if (!drawn) SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
   ++drawCalls_;
+}
+
+// On the software renderer, a rotated copy of a texture whose pixels can be
+// read is drawn by TriangleRaster straight into the renderer's surface, after
+// what SDL has queued: the same pixels as SDL's triangle rasteriser, in a
+// fraction of its time. False when it cannot be (then SDL draws it).
+bool SdlRenderDevice::RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const int* idx, int count) {
+  if (!rasterOn_ || SDL_GetRenderTarget(renderer_)) return false;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return false;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_RenderFlush(renderer_);  // what was queued before lies below
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* out = target_ ? target_ : window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!out) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_PixelFormat*& f = formats_[format];
+  if (!f) f = SDL_AllocFormat(format);
+  const TriangleRaster::Source source{pixels, pitch, w, h, f};
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, out->w, out->h} : visiblePx_;
+  const bool done = f && TriangleRaster::Draw(source, out, clip, v, idx, count, blend);
+  SDL_UnlockTexture(tex);
+  rasterCopies_ += done;
+  return done;
 }
 
 // On the software renderer, a scaled copy that reaches past the output is drawn

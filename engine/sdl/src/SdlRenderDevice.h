@@ -51,6 +51,13 @@ class SdlRenderDevice : public RenderDevice {
   static constexpr size_t kTintCacheBytes = 16u << 20;
   SDL_Renderer* renderer() const { return renderer_; }
   void Prefetch(const std::vector<std::string>& resourcePaths) override;
+  // The surface a software renderer made with SDL_CreateSoftwareRenderer
+  // draws into (a window's renderer finds its window's surface itself).
+  void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
+  // Rotated copies drawn by TriangleRaster (on) or by SDL (off; to compare).
+  void EnableTriangleRaster(bool on) { rasterOn_ = on; }
+  // Quads drawn by TriangleRaster since BeginFrame.
+  int rasterCopies() const { return rasterCopies_; }
   void EnablePrefetch(bool on) { prefetchOn_ = on; }
 
  private:
@@ -99,6 +106,7 @@ class SdlRenderDevice : public RenderDevice {
   int LargestRaster(const TextStyle& style, const std::string& utf8);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
   bool CutCopy(SDL_Texture* tex, Rect src, const SDL_Vertex* v, SDL_Color col);
+  bool RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const int* idx, int count);
   // Whether any of the quad's window-space bounds falls inside the current clip
   // (or the whole output when nothing clips): what lies outside draws nothing.
   bool Visible(const Quad& q) const;
@@ -161,6 +169,10 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Rect visiblePx_{0, 0, 0, 0};  // the clip, or the output, in window pixels
   int outputPixels_ = 0;
   int drawCalls_ = 0;
+  SDL_Surface* target_ = nullptr;
+  bool rasterOn_ = true;
+  int rasterCopies_ = 0;
+  std::unordered_map<Uint32, SDL_PixelFormat*> formats_;  // texture formats read by RasterCopy
 };
 
 }  // namespace qe
