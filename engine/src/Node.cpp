@@ -26,6 +26,7 @@ void Node::SetActive(bool active) {
   if (active_ == active) return;
   bool was = activeInHierarchy();
   active_ = active;
+  ++hierarchyVersion_;
   PropagateActivation(was);
 }
 
@@ -69,6 +70,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
       auto owned = std::move(children_[i]);
       children_.erase(children_.begin() + i);
       owned->parent_ = nullptr;
+      ++hierarchyVersion_;
       return owned;
     }
   }
@@ -77,6 +79,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
 
 void Node::AdoptChild(std::unique_ptr<Node> child, int index) {
   child->parent_ = this;
+  ++hierarchyVersion_;
   Node* raw = child.get();
   index = std::clamp(index, 0, childCount());
   children_.insert(children_.begin() + index, std::move(child));
@@ -172,26 +175,42 @@ void Node::BroadcastMessage(std::string_view message, const std::any& arg) {
 }
 
 Rect Node::LocalRect() const {
-  Vec2 parentSize = parent_ ? Vec2{parent_->LocalRect().w, parent_->LocalRect().h}
-                            : rect.sizeDelta;
   if (!parent_) return {-rect.pivot.x * rect.sizeDelta.x, -rect.pivot.y * rect.sizeDelta.y,
                         rect.sizeDelta.x, rect.sizeDelta.y};
-  return rect.LocalRect(parentSize);
+  // The parent's rectangle once: asking it twice (width, then height) doubled
+  // the work at every level up to the root.
+  const Rect parent = parent_->LocalRect();
+  return rect.LocalRect({parent.w, parent.h});
+}
+
+// Both in one walk up to the root: asking the parent for its rectangle and its
+// transform separately walked to the root again at every level.
+void Node::Placement(Rect& local, Affine& toCanvas) const {
+  const Affine own = Affine::Rotate(rect.rotation) * Affine::Scale(rect.scale);
+  if (!parent_) {
+    local = LocalRect();
+    // The root's pivot sits at its anchored position on the canvas.
+    toCanvas = Affine::Translate(rect.anchoredPosition) * own;
+    return;
+  }
+  Rect parentLocal;
+  Affine parentToCanvas;
+  parent_->Placement(parentLocal, parentToCanvas);
+  local = rect.LocalRect({parentLocal.w, parentLocal.h});
+  toCanvas = parentToCanvas * Affine::Translate(rect.PivotInParent(parentLocal)) * own;
 }
 
 Affine Node::LocalToCanvas() const {
-  Affine own = Affine::Rotate(rect.rotation) * Affine::Scale(rect.scale);
-  if (!parent_) {
-    // The root's pivot sits at its anchored position on the canvas.
-    return Affine::Translate(rect.anchoredPosition) * own;
-  }
-  Vec2 pivotInParent = rect.PivotInParent(parent_->LocalRect());
-  return parent_->LocalToCanvas() * Affine::Translate(pivotInParent) * own;
+  Rect local;
+  Affine toCanvas;
+  Placement(local, toCanvas);
+  return toCanvas;
 }
 
 Rect Node::CanvasRect() const {
-  Affine m = LocalToCanvas();
-  Rect r = LocalRect();
+  Rect r;
+  Affine m;
+  Placement(r, m);
   Vec2 pts[4] = {m.Apply(r.Min()), m.Apply({r.x + r.w, r.y}), m.Apply(r.Max()),
                  m.Apply({r.x, r.y + r.h})};
   float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;

@@ -77,16 +77,6 @@ Scene::~Scene() {
 
 Scene* Scene::Current() { return CurrentScene(); }
 
-void Scene::Guard(const char* where, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    onException_(e.what(), where);
-  } catch (...) {
-    onException_("unknown exception", where);
-  }
-}
-
 // ---- frame ---------------------------------------------------------------
 
 void Scene::Step(double realDelta) {
@@ -140,16 +130,22 @@ void Scene::RunUpdates() {
   std::vector<Component*>& comps = updateList_;
   comps.clear();
   CollectActive(root_.get(), comps);
+  // Every node collected is active in the hierarchy; only a change since (a
+  // Start or Update switching nodes off or moving them) calls for checking again.
+  const uint64_t collected = Node::HierarchyVersion();
+  auto stillActive = [collected](const Component* c) {
+    return Node::HierarchyVersion() == collected || (c->node_ && c->node_->activeInHierarchy());
+  };
   // Start runs for every component before any Update of this frame.
   for (Component* c : comps) {
     if (c->destroyed_ || !c->enabled_ || c->started_) continue;
-    if (!c->node_->activeInHierarchy()) continue;
+    if (!stillActive(c)) continue;
     c->started_ = true;
     Guard("Start", [c] { c->Start(); });
   }
   for (Component* c : comps) {
     if (c->destroyed_ || !c->enabled_ || !c->started_) continue;
-    if (!c->node_ || !c->node_->activeInHierarchy()) continue;
+    if (!stillActive(c)) continue;
     Guard("Update", [c] { c->Update(); });
   }
 }

@@ -76,6 +76,8 @@ struct Affine {
   static Affine Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
   static Affine Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
   static Affine Rotate(float degrees) {
+    // What the sine and cosine of +0 give, without computing them: most nodes are unrotated.
+    if (degrees == 0 && !std::signbit(degrees)) return {1, 0, -0.f, 1, 0, 0};
     float r = degrees * 3.14159265358979f / 180.f;
     float cs = std::cos(r), sn = std::sin(r);
     return {cs, sn, -sn, cs, 0, 0};

@@ -2,10 +2,13 @@
 // A node of the scene tree: name, active flag, tag, rectangle, children in
 // sibling order, and components. Nodes own their children and components.
 // Destroy() is deferred to the end of the frame; DestroyImmediate() is not.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 #include <any>
 
@@ -60,10 +63,19 @@ class Node {
     AttachComponent(std::move(c));
     return raw;
   }
+  // A final T (one nothing derives from) is found by comparing exact types, which
+  // costs a fraction of a dynamic_cast on every component that is not one: mark
+  // a component final when it is looked up every frame.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+      Component* p = c.get();
+      if constexpr (std::is_final_v<T>) {
+        if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
+      } else if (auto* t = dynamic_cast<T*>(p)) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
@@ -116,6 +128,10 @@ class Node {
 
   bool destroyed() const { return destroyed_; }
 
+  // Goes up whenever any node's own active flag or parent changes: while it
+  // stays the same, a node found active in the hierarchy still is.
+  static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+
   // Deep copy of this subtree (components cloned). The copy is detached and has
   // not woken; Scene::Instantiate attaches it and runs the lifecycle.
   std::unique_ptr<Node> CloneTree() const;
@@ -129,6 +145,8 @@ class Node {
   void PropagateActivation(bool wasActive);
   std::unique_ptr<Node> DetachChild(Node* child);
   void AdoptChild(std::unique_ptr<Node> child, int index);
+  // LocalRect() and LocalToCanvas() together.
+  void Placement(Rect& local, Affine& toCanvas) const;
 
   std::string name_;
   std::string tag_;
@@ -138,6 +156,7 @@ class Node {
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  static inline uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace qe

@@ -4,6 +4,7 @@
 // backend and the game plug into. One frame is Step(): input is read by the
 // backend first, then Start/Update of components, sequence steps, tweens,
 // end-of-frame sequence steps and destruction.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -67,8 +68,18 @@ class Scene {
   // and button listeners reach this handler (message, where). Default: log.
   using ExceptionHandler = std::function<void(const std::string& what, const std::string& where)>;
   void SetExceptionHandler(ExceptionHandler h) { onException_ = std::move(h); }
-  // Runs fn, sending any exception to the handler.
-  void Guard(const char* where, const std::function<void()>& fn);
+  // Runs fn, sending any exception to the handler. (A template: every frame
+  // runs each component's Update through it.)
+  template <class F>
+  void Guard(const char* where, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      onException_(e.what(), where);
+    } catch (...) {
+      onException_("unknown exception", where);
+    }
+  }
 
   // Scheduler entry points used by Component.
   void StartSequence(Component* owner, Sequence body, std::string name);

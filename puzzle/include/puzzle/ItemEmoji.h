@@ -1,6 +1,7 @@
 #pragma once
 // One emoji tile: its pool holder, its name, where it is (pool or slot), and
-// whether a hint placed (and locked) it.
+// whether a hint placed (and locked) it. Final: every tile looks it up every
+// frame (see Node::GetComponent).
 #include <string>
 
 #include "engine/Component.h"
@@ -12,7 +13,7 @@ class Node;
 
 enum class ItemState { Option = 0, Answer = 1 };
 
-class ItemEmoji : public qe::Cloneable<ItemEmoji> {
+class ItemEmoji final : public qe::Cloneable<ItemEmoji> {
  public:
   qe::Node* optionParent = nullptr;
   std::string itemName;
