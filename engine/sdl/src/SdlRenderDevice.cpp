@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ImageLibrary.h"
+#include "PictureDecoder.h"
 #include "engine/FileText.h"
 #include "engine/Log.h"
 
@@ -192,7 +193,8 @@ TextureInfo SdlRenderDevice::Texture(const std::string& path) {
   }
   Tex t;
   if (auto file = resources_.Find(path)) {
-    t = LoadPicture(renderer_, file->string());
+    SDL_Surface* ready = ahead_ ? ahead_->Take(file->string()) : nullptr;
+    t = ready ? FromSurface(renderer_, ready, Opaque(ready), file->string()) : LoadPicture(renderer_, file->string());
     if (t.texture) {
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
       t.linear = true;

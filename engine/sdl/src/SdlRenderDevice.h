@@ -22,6 +22,8 @@
 
 namespace qe {
 
+class PictureDecoder;
+
 class SdlRenderDevice : public RenderDevice {
  public:
   SdlRenderDevice(SDL_Renderer* renderer, const Resources& resources, const Canvas& canvas);
@@ -59,6 +61,9 @@ class SdlRenderDevice : public RenderDevice {
   // Quads drawn by TriangleRaster since BeginFrame.
   int rasterCopies() const { return rasterCopies_; }
   void EnablePrefetch(bool on) { prefetchOn_ = on; }
+  // Pictures decoded ahead (the first screen's, while the window was made):
+  // a picture loaded for the first time is taken from there when it is listed.
+  void DecodedAhead(PictureDecoder* decoder) { ahead_ = decoder; }
 
  private:
   struct Tex {
@@ -154,6 +159,7 @@ class SdlRenderDevice : public RenderDevice {
   std::vector<std::pair<std::string, SDL_Surface*>> tintSources_;
   // Loading ahead (windows only: a headless run seldom draws).
   bool prefetchOn_ = false;
+  PictureDecoder* ahead_ = nullptr;
   std::vector<std::string> prefetchQueue_;
   std::unordered_map<std::string, uint64_t> tintSeen_;  // tint key -> frame first asked for
   std::unordered_map<std::string, float> measured_;  // font, pixel size, text -> width

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "PictureDecoder.h"
 #include "SdlLibraries.h"
 #include "SdlRenderDevice.h"
 #include "engine/Input.h"
@@ -76,6 +77,17 @@ struct SdlWindow::Impl {
   double firstPresent = -1;
 
   Impl(Scene& s, const Resources& r, WindowOptions o) : scene(s), resources(r), options(o) {}
+
+  // The pictures the first frame shows, decoded on a thread of their own while
+  // the window and its renderer are made; handed to the device and dropped
+  // once that frame is presented.
+  std::unique_ptr<PictureDecoder> ahead;
+  void DecodeFirstScreen() {
+    std::vector<std::string> files;
+    for (const std::string& path : UIRenderer::Pictures(scene.root()))
+      if (auto file = resources.Find(path)) files.push_back(file->string());
+    if (!files.empty()) ahead = std::make_unique<PictureDecoder>(std::move(files));
+  }
 
   WindowGeometry windowed;  // the last place and size out of fullscreen
   bool fullscreen = false;
@@ -157,6 +169,7 @@ struct SdlWindow::Impl {
     }
     device = std::make_unique<SdlRenderDevice>(renderer, resources, canvas);
     device->EnablePrefetch(true);
+    device->DecodedAhead(ahead.get());
     UIRenderer::SetDevice(device.get());
     Refit();
     SDL_StartTextInput();
@@ -299,6 +312,8 @@ struct SdlWindow::Impl {
     if (firstPresent < 0) {
       firstPresent = SecondsSinceProcessStart();
       NoteFirstPresent();
+      device->DecodedAhead(nullptr);
+      ahead.reset();
     }
     return draws;
   }
@@ -307,6 +322,7 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(Scene& scene, const Resources& resources, WindowOptions options)
     : impl_(std::make_unique<Impl>(scene, resources, options)) {
   (void)kStartNoted;
+  impl_->DecodeFirstScreen();
   impl_->Open();
 }
 

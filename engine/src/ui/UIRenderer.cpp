@@ -46,7 +46,12 @@ void UIRenderer::SetDevice(RenderDevice* device) { CurrentDevice() = device; }
 void UIRenderer::Prefetch(Node* subtree) {
   RenderDevice* device = CurrentDevice();
   if (!device || !subtree) return;
+  device->Prefetch(Pictures(subtree));
+}
+
+std::vector<std::string> UIRenderer::Pictures(Node* subtree) {
   std::vector<std::string> paths;
+  if (!subtree) return paths;
   subtree->Visit([&paths, subtree](Node& n) {
     // Only what shows once the subtree does: parts switched off inside it stay out.
     for (const Node* cur = &n; cur && cur != subtree; cur = cur->parent())
@@ -58,7 +63,7 @@ void UIRenderer::Prefetch(Node* subtree) {
   });
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  device->Prefetch(paths);
+  return paths;
 }
 
 }  // namespace qe

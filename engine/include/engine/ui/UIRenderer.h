@@ -1,5 +1,8 @@
 #pragma once
 // Draws the scene: every active graphic in scene order, scroll views clipped.
+#include <string>
+#include <vector>
+
 #include "engine/ui/RenderDevice.h"
 
 namespace qe {
@@ -16,6 +19,9 @@ class UIRenderer {
   // it does (the subtree itself may be hidden): call it for the screen the
   // player is likely to open next.
   static void Prefetch(Node* subtree);
+  // The pictures (resource paths, sorted, each once) that show under `subtree`
+  // when it does: what Prefetch asks for.
+  static std::vector<std::string> Pictures(Node* subtree);
 };
 
 }  // namespace qe
