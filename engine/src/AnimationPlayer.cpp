@@ -22,6 +22,7 @@ AnimationPlayer::AnimationPlayer(const AnimationPlayer& o)
 void AnimationPlayer::AddClip(AnimationClip clip) {
   std::string name = clip.name();
   clips_.insert_or_assign(name, std::move(clip));
+  current_.Forget();
   if (StateIndex(name) < 0) AddState(name, name);
 }
 
@@ -39,6 +40,7 @@ void AnimationPlayer::AddState(std::string name, std::string clipName, float spe
     states_[i] = {std::move(name), std::move(clipName), speed};
   else
     states_.push_back({std::move(name), std::move(clipName), speed});
+  current_.Forget();
 }
 
 AnimationTransition& AnimationPlayer::AddTransition(std::string from, std::string to) {
@@ -64,7 +66,13 @@ int AnimationPlayer::DefaultStateIndex() const {
 }
 
 const AnimationClip* AnimationPlayer::CurrentClip() const {
-  return state_ < 0 ? nullptr : FindClip(states_[state_].clip);
+  if (state_ < 0) return nullptr;
+  // Asked several times a frame: the lookup by name is kept for the state.
+  if (current_.state != state_) {
+    current_.state = state_;
+    current_.clip = FindClip(states_[state_].clip);
+  }
+  return current_.clip;
 }
 
 float AnimationPlayer::ClipLength() const {

@@ -284,4 +284,25 @@ TEST_F(AnimationFixture, InstantiatedCopiesAnimateTheirOwnNodes) {
   EXPECT_EQ(icon->rect.anchoredPosition, (Vec2{0, 0}));
 }
 
+TEST_F(AnimationFixture, EachPlayerPlaysTheClipItHasNow) {
+  Warnings warnings;  // the state played before its clip exists says so
+  // A state played before its clip was added picks the clip up once it is.
+  player->AddState("Late", "Late");
+  player->Play("Late");
+  RunFor(0.1);
+  player->AddClip(AnimationClip("Late", 0.2f).Position("Icon", {{0, {0, 0}}, {0.2f, {0, 40}}}));
+  player->Play("Late");
+  RunFor(0.3);
+  EXPECT_EQ(icon->rect.anchoredPosition, (Vec2{0, 40}));
+  // A copy made while the original plays, given a clip of its own under the same name.
+  Node* copy = scene.Instantiate(tile, scene.root());
+  auto* copied = copy->GetComponent<AnimationPlayer>();
+  copied->AddClip(AnimationClip("Late", 0.2f).Position("Icon", {{0, {0, 0}}, {0.2f, {0, -40}}}));
+  copied->Play("Late");
+  player->Play("Late");
+  RunFor(0.3);
+  EXPECT_EQ(copy->Find("Icon")->rect.anchoredPosition, (Vec2{0, -40}));
+  EXPECT_EQ(icon->rect.anchoredPosition, (Vec2{0, 40}));
+}
+
 }  // namespace

@@ -155,6 +155,23 @@ class AnimationPlayer : public Cloneable<AnimationPlayer> {
   bool needsDefault_ = false;  // enabled before any state existed
   long entries_ = 0;           // counts state entries, to notice one made by an event
   std::set<std::string> warnedPaths_;
+  // The current state's clip, found by name once per state (AddClip and AddState
+  // forget it). A copy starts without it: it points into this player's clips.
+  struct CurrentClipMemo {
+    int state = -2;
+    const AnimationClip* clip = nullptr;
+    CurrentClipMemo() = default;
+    CurrentClipMemo(const CurrentClipMemo&) {}
+    CurrentClipMemo& operator=(const CurrentClipMemo&) {
+      Forget();
+      return *this;
+    }
+    void Forget() {
+      state = -2;
+      clip = nullptr;
+    }
+  };
+  mutable CurrentClipMemo current_;
 };
 
 }  // namespace qe
