@@ -159,9 +159,10 @@ TEST(TriangleRaster, ATriangleTooLargeForSdlsIntegersStillShowsThePicture) {
 }
 
 // Through the render device: rotated pictures (the wheel, a faded one inside a
-// scroll view's clip, one off the frame's edge) give the same frame with the
-// raster as with SDL drawing them, and the raster did draw them.
-TEST(TriangleRaster, TheSoftwareRendererDrawsRotatedPicturesWithIt) {
+// scroll view's clip, one off the frame's edge) and a dim over the window give
+// the same frame with the device's own rasterisers as with SDL drawing them,
+// and those did draw them.
+TEST(TriangleRaster, TheSoftwareRendererDrawsRotatedPicturesAndDimsWithIt) {
   Resources resources{Resources::DefaultRoot()};
   OffscreenRenderer renderer{resources, 720, 1280};
   Node root{"Canvas"};
@@ -174,6 +175,10 @@ TEST(TriangleRaster, TheSoftwareRendererDrawsRotatedPicturesWithIt) {
     img->sprite = sprite;
     img->color = color;
   };
+  picture(&root, "Art/UI/coin", {0, 0}, {720, 1280}, 0, {1, 1, 1, 1});  // a varied backdrop for the dim
+  Node* dim = root.AddChild("dim");
+  dim->rect.sizeDelta = {720, 1280};
+  dim->AddComponent<Image>()->color = {0.03f, 0.02f, 0.1f, 0.62f};
   picture(&root, "Art/UI/wheel", {0, 50}, {560, 560}, 33.3f, {1, 1, 1, 1});
   picture(&root, "Art/UI/wheel_segment", {0, 50}, {560, 560}, -45, {1, 1, 0.8f, 0.55f});
   picture(&root, "Art/UI/wheel_pointer", {350, -600}, {200, 260}, 14, {1, 1, 1, 1});
@@ -185,10 +190,10 @@ TEST(TriangleRaster, TheSoftwareRendererDrawsRotatedPicturesWithIt) {
 
   std::string frames[2];
   for (int raster = 0; raster < 2; ++raster) {
-    renderer.EnableTriangleRaster(raster == 1);
+    renderer.EnableOwnRaster(raster == 1);
     renderer.Render(&root, Color::Hex(0x203050));
     frames[raster] = FramePng(renderer, "triangle-raster-" + std::to_string(raster));
   }
-  EXPECT_GE(renderer.rasterCopies(), 4);
+  EXPECT_GE(renderer.ownRasterDraws(), 5);
   EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
 }

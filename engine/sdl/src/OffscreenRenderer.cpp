@@ -74,7 +74,7 @@ struct OffscreenRenderer::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderDevice> device;
   std::optional<size_t> textBudget, pictureBudget;  // set by the owner; kept across Resize
-  bool triangleRaster = true;
+  bool ownRaster = true;
   DeferredDevice deferred{[this] { return Ready(); }};
 
   Impl(const Resources& r, int w, int h) : resources(r), width(w), height(h) {}
@@ -113,7 +113,7 @@ struct OffscreenRenderer::Impl {
     if (textBudget) device->textCache().SetBudget(*textBudget);
     if (pictureBudget) device->SetPictureBudget(*pictureBudget);
     device->SetTargetSurface(surface);
-    device->EnableTriangleRaster(triangleRaster);
+    device->EnableOwnRaster(ownRaster);
     deferred.Attach(device.get());
   }
 };
@@ -157,12 +157,12 @@ void OffscreenRenderer::SetPictureBudget(size_t bytes) {
   if (impl_->device) impl_->device->SetPictureBudget(bytes);
 }
 
-void OffscreenRenderer::EnableTriangleRaster(bool on) {
-  impl_->triangleRaster = on;
-  if (impl_->device) impl_->device->EnableTriangleRaster(on);
+void OffscreenRenderer::EnableOwnRaster(bool on) {
+  impl_->ownRaster = on;
+  if (impl_->device) impl_->device->EnableOwnRaster(on);
 }
 
-int OffscreenRenderer::rasterCopies() const { return impl_->device ? impl_->device->rasterCopies() : 0; }
+int OffscreenRenderer::ownRasterDraws() const { return impl_->device ? impl_->device->ownRasterDraws() : 0; }
 
 RenderMemory OffscreenRenderer::memory() const {
   return impl_->device ? impl_->device->memory() : RenderMemory{};

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "QuadCut.h"
+#include "SolidFill.h"
 #include "TriangleRaster.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ SdlRenderDevice::~SdlRenderDevice() {
 void SdlRenderDevice::BeginFrame(Color clear) {
   clips_.clear();
   drawCalls_ = 0;
-  rasterCopies_ = 0;
+  ownRasterDraws_ = 0;
   ++frame_;
   DropStale();
   TrimPictures();
@@ -714,30 +715,42 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, Rect src, int tw, int th, const
     v[i].tex_coord = {uv[i][0], uv[i][1]};
   }
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  const bool drawn = software_ && tex && (axisAligned ? CutCopy(tex, src, v, col) : RasterCopy(tex, v, idx, 6));
+  const bool drawn = software_ && (tex ? (axisAligned ? CutCopy(tex, src, v, col) : RasterCopy(tex, v, idx, 6))
+                                       : axisAligned && RasterFill(v, col));
   if (!drawn) SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
   ++drawCalls_;
 }
 
-// On the software renderer, a rotated copy of a texture whose pixels can be
-// read is drawn by TriangleRaster straight into the renderer's surface, after
-// what SDL has queued: the same pixels as SDL's triangle rasteriser, in a
-// fraction of its time. False when it cannot be (then SDL draws it).
-bool SdlRenderDevice::RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const int* idx, int count) {
-  if (!rasterOn_ || SDL_GetRenderTarget(renderer_)) return false;
-  Uint32 format = 0;
-  int access = 0, w = 0, h = 0;
-  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
+// The surface the software renderer draws into, once what it has queued is
+// drawn, when the device's own rasterisers may draw there directly (not into a
+// texture, nor through a scale or an offset viewport); else null.
+SDL_Surface* SdlRenderDevice::OwnRasterTarget() {
+  if (!ownRaster_ || SDL_GetRenderTarget(renderer_)) return nullptr;
   float scaleX = 0, scaleY = 0;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
-  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return false;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(tex, &blend);
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return nullptr;
   SDL_RenderFlush(renderer_);  // what was queued before lies below
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  SDL_Surface* out = target_ ? target_ : window ? SDL_GetWindowSurface(window) : nullptr;
+  return target_ ? target_ : window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+SDL_Rect SdlRenderDevice::OwnRasterClip(const SDL_Surface* out) const {
+  return clips_.empty() ? SDL_Rect{0, 0, out->w, out->h} : visiblePx_;
+}
+
+// On the software renderer, a rotated copy of a texture whose pixels can be
+// read is drawn by TriangleRaster: the same pixels as SDL's triangle
+// rasteriser, in a fraction of its time. False when it cannot be (then SDL
+// draws it).
+bool SdlRenderDevice::RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const int* idx, int count) {
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_Surface* out = OwnRasterTarget();
   if (!out) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -745,10 +758,31 @@ bool SdlRenderDevice::RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const in
   SDL_PixelFormat*& f = formats_[format];
   if (!f) f = SDL_AllocFormat(format);
   const TriangleRaster::Source source{pixels, pitch, w, h, f};
-  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, out->w, out->h} : visiblePx_;
-  const bool done = f && TriangleRaster::Draw(source, out, clip, v, idx, count, blend);
+  const bool done = f && TriangleRaster::Draw(source, out, OwnRasterClip(out), v, idx, count, blend);
   SDL_UnlockTexture(tex);
-  rasterCopies_ += done;
+  ownRasterDraws_ += done;
+  return done;
+}
+
+// On the software renderer, a solid rectangle (a dim over the window) is
+// blended by SolidFill, once it has been seen to give SDL's own pixels for the
+// surface's format. (The renderer's draw blend mode is always BLEND: set once
+// when the device is made.)
+bool SdlRenderDevice::RasterFill(const SDL_Vertex* v, SDL_Color col) {
+  // SDL takes a quad as a rectangle (and fills it as SolidFill does) only in
+  // this corner order: top left, top right, bottom right, bottom left; a
+  // mirrored one goes through its triangles, and an empty one is left to SDL.
+  const float x0 = v[0].position.x, y0 = v[0].position.y, x1 = v[2].position.x, y1 = v[2].position.y;
+  const bool ordered = v[1].position.x == x1 && v[1].position.y == y0 && v[3].position.x == x0 &&
+                       v[3].position.y == y1 && x1 > x0 && y1 > y0;
+  SDL_Surface* out = ordered ? OwnRasterTarget() : nullptr;
+  if (!out) return false;
+  auto [known, first] = fillMatches_.try_emplace(out->format->format, false);
+  if (first) known->second = SolidFill::MatchesSdl(out->format->format);
+  if (!known->second) return false;
+  const SDL_Rect rect{int(x0), int(y0), int(x1) - int(x0), int(y1) - int(y0)};
+  const bool done = SolidFill::Blend(out, rect, OwnRasterClip(out), col);
+  ownRasterDraws_ += done;
   return done;
 }
 

@@ -57,9 +57,9 @@ class SdlRenderDevice : public RenderDevice {
   // draws into (a window's renderer finds its window's surface itself).
   void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
   // Rotated copies drawn by TriangleRaster (on) or by SDL (off; to compare).
-  void EnableTriangleRaster(bool on) { rasterOn_ = on; }
+  void EnableOwnRaster(bool on) { ownRaster_ = on; }
   // Quads drawn by TriangleRaster since BeginFrame.
-  int rasterCopies() const { return rasterCopies_; }
+  int ownRasterDraws() const { return ownRasterDraws_; }
   void EnablePrefetch(bool on) { prefetchOn_ = on; }
   // Pictures decoded ahead (the first screen's, while the window was made):
   // a picture loaded for the first time is taken from there when it is listed.
@@ -111,7 +111,10 @@ class SdlRenderDevice : public RenderDevice {
   int LargestRaster(const TextStyle& style, const std::string& utf8);
   void Geometry(SDL_Texture* tex, Rect src, int tw, int th, const Quad& q, Color c);
   bool CutCopy(SDL_Texture* tex, Rect src, const SDL_Vertex* v, SDL_Color col);
+  SDL_Surface* OwnRasterTarget();
+  SDL_Rect OwnRasterClip(const SDL_Surface* out) const;
   bool RasterCopy(SDL_Texture* tex, const SDL_Vertex* v, const int* idx, int count);
+  bool RasterFill(const SDL_Vertex* v, SDL_Color col);
   // Whether any of the quad's window-space bounds falls inside the current clip
   // (or the whole output when nothing clips): what lies outside draws nothing.
   bool Visible(const Quad& q) const;
@@ -176,9 +179,10 @@ class SdlRenderDevice : public RenderDevice {
   int outputPixels_ = 0;
   int drawCalls_ = 0;
   SDL_Surface* target_ = nullptr;
-  bool rasterOn_ = true;
-  int rasterCopies_ = 0;
+  bool ownRaster_ = true;
+  int ownRasterDraws_ = 0;
   std::unordered_map<Uint32, SDL_PixelFormat*> formats_;  // texture formats read by RasterCopy
+  std::unordered_map<Uint32, bool> fillMatches_;  // surface format -> SolidFill gives SDL's pixels
 };
 
 }  // namespace qe

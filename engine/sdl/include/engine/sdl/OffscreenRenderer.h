@@ -36,10 +36,11 @@ class OffscreenRenderer {
   void SetTextCacheBudget(size_t bytes);
   // Texture bytes of pictures kept beyond those drawn in the last frame.
   void SetPictureBudget(size_t bytes);
-  // Rotated copies drawn by the device's own rasteriser (on, the default) or
-  // by SDL's (off; for comparing), and how many the last Render drew with it.
-  void EnableTriangleRaster(bool on);
-  int rasterCopies() const;
+  // Rotated copies and blended solid rectangles drawn by the device's own
+  // rasterisers (on, the default) or by SDL's (off; for comparing), and how
+  // many quads the last Render drew with them.
+  void EnableOwnRaster(bool on);
+  int ownRasterDraws() const;
   // What the device holds (pictures, text runs, tinted copies, surfaces).
   RenderMemory memory() const;
 
