@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ComponentKind.h"
 #include "engine/Sequence.h"
 
 namespace qe {
@@ -52,6 +53,9 @@ class Component {
   // their own template override RemapReferences to point into the copy.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
   virtual void RemapReferences(const NodeMap& map) {}
+  // The component's own class (see ComponentKind.h); null for a class that is
+  // not Cloneable.
+  virtual const void* OwnKind() const { return nullptr; }
 
   // Sequences. A named start replaces nothing: several may share a name, and
   // StopSequence(name) stops them all.
@@ -83,9 +87,11 @@ template <class Derived, class Base = Component>
 class Cloneable : public Base {
  public:
   using Base::Base;
+  using CloneableClass = Derived;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  const void* OwnKind() const override { return &kComponentKind<Derived>; }
 };
 
 // Maps nodes of a template to their copies during instantiation.

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 #include <any>
 
+#include "engine/ComponentKind.h"
 #include "engine/Math.h"
 #include "engine/RectTransform.h"
 
@@ -63,15 +63,16 @@ class Node {
     AttachComponent(std::move(c));
     return raw;
   }
-  // A final T (one nothing derives from) is found by comparing exact types, which
-  // costs a fraction of a dynamic_cast on every component that is not one: mark
-  // a component final when it is looked up every frame.
+  // A final T (one nothing derives from) is found by comparing its OwnKind(), one
+  // pointer, which costs a fraction of a dynamic_cast on every component that is
+  // not one: mark a component final when it is looked up every frame.
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
       Component* p = c.get();
-      if constexpr (std::is_final_v<T>) {
-        if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
+      if constexpr (OwnComponentKind<T>) {
+        const auto* q = static_cast<const typename ThroughType<T, Component>::type*>(p);
+        if (q->OwnKind() == &kComponentKind<T>) return static_cast<T*>(p);
       } else if (auto* t = dynamic_cast<T*>(p)) {
         return t;
       }
