@@ -82,7 +82,8 @@ TEST_P(MatchRecorderTest, TheStreakCountsWinsWithFiveSolvedInARow) {
   int n = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE("match " + std::to_string(n));
-    ASSERT_TRUE(qs::MatchRecorder::record(*db, Match("s-" + std::to_string(n++), {{1, s.solved, s.won}}), n * 1000));
+    ++n;  // the match id and its time both from this step's number
+    ASSERT_TRUE(qs::MatchRecorder::record(*db, Match("s-" + std::to_string(n), {{1, s.solved, s.won}}), n * 1000));
     EXPECT_EQ(Of(1).streak, s.streak);
     EXPECT_EQ(Of(1).bestStreak, s.best);
   }
