@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ImageLibrary.h"
+#include "PraiseWord.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -82,16 +83,7 @@ struct CutCase {
   int largeW, largeH;  // a frame at canvas scale 1 that holds the node whole
 };
 
-Node* Word(Node& root) {
-  Node* n = root.AddChild("praise");
-  n->rect.sizeDelta = {600, 120};
-  auto* t = n->AddComponent<Text>();
-  t->text = "AWESOME";
-  t->fontSize = 92;
-  t->color = Color::Hex(0xC46A00);
-  t->outline = Color::Hex(0x733300);
-  return n;
-}
+Node* Word(Node& root) { return PraiseWord(root); }
 
 // A word shrinking to `scale` at `at`.
 Pose Shrinking(float scale, Vec2 at) {

@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "FramePng.h"
+#include "PraiseWord.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Text.h"
 
@@ -27,13 +28,7 @@ struct Stage {
   Node* label = nullptr;
 
   Stage() {
-    label = root.AddChild("praise");
-    label->rect.sizeDelta = {600, 120};
-    auto* t = label->AddComponent<Text>();
-    t->text = "AWESOME";
-    t->fontSize = 92;
-    t->color = Color::Hex(0xC46A00);
-    t->outline = Color::Hex(0x733300);
+    label = PraiseWord(root);
   }
   void Draw(float scale) {
     label->rect.scale = {scale, scale};

@@ -25,9 +25,7 @@ bool Family::AppliesTo(std::string_view word, std::size_t tiles) const {
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return WordNamed(word, w); });
   };
   if (!only.empty() && !named(only)) return false;
-  if (category && tiles < 2 &&
-      std::none_of(only.begin(), only.end(), [&](const std::string& w) { return WordOrPlural(word, w); }))
-    return false;  // one tile for a compound shows the compound's own kind
+  if (tiles < 2 && !NamesWhole(word)) return false;  // one tile for a compound shows the compound's own kind
   return !named(never);
 }
 
